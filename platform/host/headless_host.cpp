@@ -1,0 +1,353 @@
+// HeadlessHost: virtual clock, scripted messages, frames and audio kept in memory.
+#include "platform/host/headless_host.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include "platform/host/utf8.h"
+
+namespace host {
+namespace {
+
+// Every headless host of the process, so a second "copy" of the program can find the first.
+std::vector<HeadlessHost*>& Hosts() {
+  static std::vector<HeadlessHost*> hosts;
+  return hosts;
+}
+
+WindowHandle NextWindowHandle() {
+  static WindowHandle next = 0x100;
+  next += 2;  // even, so the "bring to front" bit 0 can be told apart
+  return next;
+}
+
+}  // namespace
+
+// --- HeadlessAudioStream ------------------------------------------------------------------------
+
+void HeadlessAudioStream::Queue(const void* bytes, uint32_t count) {
+  const auto* samples = static_cast<const int16_t*>(bytes);
+  const size_t n = count / sizeof(int16_t);
+  if (captured_.size() + n > captureLimit_) {
+    const size_t drop = std::min(captured_.size(), std::max(captured_.size() / 2, n));
+    captured_.erase(captured_.begin(), captured_.begin() + static_cast<std::ptrdiff_t>(drop));
+  }
+  captured_.insert(captured_.end(), samples, samples + n);
+  totalQueued_ += count;
+  queued_ += count;
+  maxQueued_ = std::max(maxQueued_, queued_);
+}
+
+uint32_t HeadlessAudioStream::QueuedBytes() { return queued_; }
+
+void HeadlessAudioStream::Advance(uint32_t milliseconds) {
+  const uint64_t total = uint64_t{milliseconds} * kSampleRate * kBytesPerFrame + drainRemainder_;
+  const uint64_t bytes = total / 1000;
+  drainRemainder_ = total % 1000;
+  if (bytes > queued_) {
+    if (totalQueued_ > 0) {
+      ++underruns_;
+    }
+    queued_ = 0;
+  } else {
+    queued_ -= static_cast<uint32_t>(bytes);
+  }
+}
+
+// --- HeadlessHost -------------------------------------------------------------------------------
+
+HeadlessHost::HeadlessHost(HeadlessConfig config)
+    : config_(std::move(config)),
+      width_(config_.width),
+      height_(config_.height),
+      platformType_(config_.platformType),
+      platformQueryFails_(config_.platformQueryFails),
+      executableFolder_(config_.executableFolder),
+      now_(config_.startTick),
+      start_(config_.startTick) {
+  Hosts().push_back(this);
+}
+
+HeadlessHost::~HeadlessHost() {
+  auto& hosts = Hosts();
+  hosts.erase(std::remove(hosts.begin(), hosts.end(), this), hosts.end());
+}
+
+void HeadlessHost::AdvanceTime(uint32_t milliseconds) {
+  now_ += milliseconds;
+  audio_.Advance(milliseconds);
+  if (config_.maxRunMilliseconds != 0 && !ranOutOfTime_ && now_ - start_ > config_.maxRunMilliseconds) {
+    ranOutOfTime_ = true;
+    PostQuitMessage(1);
+  }
+}
+
+void HeadlessHost::SetScreenSize(int32_t width, int32_t height) {
+  width_ = width;
+  height_ = height;
+}
+
+void HeadlessHost::SetPlatformType(const std::wstring& type, bool queryFails) {
+  platformType_ = type;
+  platformQueryFails_ = queryFails;
+}
+
+void HeadlessHost::SetExecutableFolder(const std::string& folder) { executableFolder_ = folder; }
+
+void HeadlessHost::Post(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  queue_.push_back(Message{window_, message, wParam, lParam});
+}
+
+void HeadlessHost::KeyDown(uint32_t key, bool autoRepeat) {
+  Post(kMsgKeyDown, key, autoRepeat ? kKeyWasDownBit | 1 : 1);
+}
+
+void HeadlessHost::KeyUp(uint32_t key) { Post(kMsgKeyUp, key, kKeyWasDownBit | 1); }
+
+void HeadlessHost::StylusDown(int32_t x, int32_t y) { Post(kMsgStylusDown, 1, PackPoint(x, y)); }
+
+void HeadlessHost::StylusMove(int32_t x, int32_t y) { Post(kMsgStylusMove, 1, PackPoint(x, y)); }
+
+void HeadlessHost::StylusUp(int32_t x, int32_t y) { Post(kMsgStylusUp, 0, PackPoint(x, y)); }
+
+void HeadlessHost::Tap(int32_t x, int32_t y) {
+  StylusDown(x, y);
+  StylusUp(x, y);
+}
+
+void HeadlessHost::Activate(bool active) { Post(kMsgActivate, active ? kActivateActive : kActivateInactive, 0); }
+
+void HeadlessHost::Close() { Post(kMsgSysCommand, kSysCommandClose, 0); }
+
+void HeadlessHost::PostAt(uint32_t tick, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  timed_.push_back(Timed{tick, Message{0, message, wParam, lParam}});
+  std::stable_sort(timed_.begin(), timed_.end(), [](const Timed& a, const Timed& b) {
+    return static_cast<int32_t>(a.tick - b.tick) < 0;
+  });
+}
+
+void HeadlessHost::ReleaseDueMessages() {
+  while (!timed_.empty() && static_cast<int32_t>(now_ - timed_.front().tick) >= 0) {
+    Message m = timed_.front().message;
+    m.window = window_;
+    queue_.push_back(m);
+    timed_.erase(timed_.begin());
+  }
+}
+
+uint16_t HeadlessHost::PixelAt(int32_t x, int32_t y) const {
+  if (x < 0 || y < 0 || x >= lastFrameWidth_ || y >= lastFrameHeight_) {
+    return 0;
+  }
+  return lastFrame_[static_cast<size_t>(y) * static_cast<size_t>(lastFrameWidth_) + static_cast<size_t>(x)];
+}
+
+bool HeadlessHost::PlatformType(std::wstring& type) const {
+  if (platformQueryFails_) {
+    return false;
+  }
+  type = platformType_;
+  return true;
+}
+
+std::wstring HeadlessHost::ExecutablePath() const {
+  std::wstring path = Utf8ToWide(executableFolder_);
+  std::replace(path.begin(), path.end(), L'/', L'\\');
+  if (path.empty() || path.back() != L'\\') {
+    path += L'\\';
+  }
+  return path + L"tessarock";
+}
+
+std::string HeadlessHost::NativePath(const std::wstring& designPath) const {
+  std::string path = WideToUtf8(designPath);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+bool HeadlessHost::RegisterWindowClass(const std::wstring& className, WindowProc proc, bool) {
+  if (className.empty() || proc == nullptr) {
+    return false;
+  }
+  className_ = className;
+  proc_ = proc;
+  return true;
+}
+
+WindowHandle HeadlessHost::CreateMainWindow(const std::wstring& className, const std::wstring& title,
+                                            void* createParameter) {
+  if (proc_ == nullptr || className != className_ || window_ != 0) {
+    return 0;
+  }
+  window_ = NextWindowHandle();
+  title_ = title;
+  minimised_ = false;
+  for (Message& m : queue_) {
+    if (m.window == 0 && m.message != kMsgQuit) {
+      m.window = window_;
+    }
+  }
+  void* parameter = createParameter;
+  proc_(window_, kMsgCreate, 0, reinterpret_cast<intptr_t>(&parameter));
+  return window_;
+}
+
+void HeadlessHost::DestroyMainWindow(WindowHandle window) {
+  if (window == 0 || window != window_) {
+    return;
+  }
+  if (proc_ != nullptr) {
+    proc_(window_, kMsgDestroy, 0, 0);
+  }
+  window_ = 0;
+  title_.clear();
+}
+
+void HeadlessHost::PostMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  queue_.push_back(Message{window, message, wParam, lParam});
+}
+
+void HeadlessHost::PostQuitMessage(int32_t exitCode) {
+  if (quitPosted_) {
+    return;
+  }
+  quitPosted_ = true;
+  queue_.push_back(Message{0, kMsgQuit, static_cast<uintptr_t>(exitCode), 0});
+}
+
+bool HeadlessHost::PeekMessage(Message& message) {
+  ReleaseDueMessages();
+  if (queue_.empty()) {
+    return false;
+  }
+  message = queue_.front();
+  queue_.pop_front();
+  if (message.message == kMsgQuit) {
+    quitPosted_ = false;
+  }
+  return true;
+}
+
+void HeadlessHost::WaitForMessage(uint32_t timeoutMilliseconds) {
+  ReleaseDueMessages();
+  if (!queue_.empty()) {
+    return;
+  }
+  if (idleHook_ && !inHook_) {
+    inHook_ = true;
+    idleHook_(*this);
+    inHook_ = false;
+    ReleaseDueMessages();
+    if (!queue_.empty()) {
+      return;
+    }
+  }
+  // Nothing can arrive but a timed message: sleep until it is due or the time-out passes.
+  uint32_t wait = timeoutMilliseconds;
+  if (!timed_.empty()) {
+    const auto due = static_cast<int32_t>(timed_.front().tick - now_);
+    wait = std::min(wait, static_cast<uint32_t>(std::max(due, 0)));
+  }
+  AdvanceTime(wait);
+  ReleaseDueMessages();
+}
+
+intptr_t HeadlessHost::DispatchMessage(const Message& message) {
+  if (message.window != 0 && message.window == window_ && proc_ != nullptr) {
+    return proc_(message.window, message.message, message.wParam, message.lParam);
+  }
+  return DefaultWindowProc(message.window, message.message, message.wParam, message.lParam);
+}
+
+intptr_t HeadlessHost::DefaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t) {
+  if (message == kMsgSysCommand && wParam == kSysCommandClose && window == window_ && window_ != 0) {
+    DestroyMainWindow(window_);
+  }
+  return 0;
+}
+
+void HeadlessHost::ShowWindow(WindowHandle window) {
+  if (window == window_) {
+    minimised_ = false;
+  }
+}
+
+void HeadlessHost::MinimiseWindow(WindowHandle window) {
+  if (window == window_) {
+    minimised_ = true;
+  }
+}
+
+void HeadlessHost::SetFullScreen(WindowHandle window, bool on) {
+  if (window == window_) {
+    fullScreen_ = on;
+  }
+}
+
+void HeadlessHost::SetForegroundWindow(WindowHandle window) {
+  const WindowHandle handle = window & ~WindowHandle{1};
+  for (HeadlessHost* h : Hosts()) {
+    if (h->window_ != 0 && h->window_ == handle) {
+      ++h->foregroundRequests_;
+      h->minimised_ = false;
+    }
+  }
+}
+
+WindowHandle HeadlessHost::FindWindow(const std::wstring& className, const std::wstring& title) {
+  for (HeadlessHost* h : Hosts()) {
+    if (h != this && h->window_ != 0 && h->className_ == className && h->title_ == title) {
+      return h->window_;
+    }
+  }
+  return 0;
+}
+
+void HeadlessHost::ShowMessageBox(WindowHandle, const std::wstring& text, const std::wstring& caption) {
+  messageBoxes_.push_back(caption + L": " + text);
+}
+
+HRESULT HeadlessHost::OpenScreen(int32_t, int32_t) {
+  if (config_.openScreenResult != 0) {
+    return config_.openScreenResult;
+  }
+  screenOpen_ = true;
+  return 0;
+}
+
+void HeadlessHost::Present(const uint16_t* pixels, int32_t pitchInPixels, int32_t width, int32_t height) {
+  lastFrameWidth_ = width;
+  lastFrameHeight_ = height;
+  lastFrame_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int32_t y = 0; y < height; ++y) {
+    std::memcpy(&lastFrame_[static_cast<size_t>(y) * static_cast<size_t>(width)],
+                pixels + static_cast<std::ptrdiff_t>(y) * pitchInPixels, static_cast<size_t>(width) * sizeof(uint16_t));
+  }
+  ++framesPresented_;
+  if (frameHook_ && !inHook_) {
+    inHook_ = true;
+    frameHook_(*this);
+    inHook_ = false;
+  }
+}
+
+bool HeadlessHost::TakeSurfacesLost() {
+  const bool lost = surfacesLost_;
+  surfacesLost_ = false;
+  return lost;
+}
+
+GameKeyCodes HeadlessHost::GameKeys() const {
+  return GameKeyCodes{vk::kUp, vk::kDown, vk::kLeft, vk::kRight, vk::kReturn, vk::kZ, vk::kX, vk::kC};
+}
+
+bool HeadlessHost::OpenKeys() {
+  if (!config_.keysOpen) {
+    return false;
+  }
+  keysHeld_ = true;
+  return true;
+}
+
+}  // namespace host
