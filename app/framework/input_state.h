@@ -1,0 +1,44 @@
+// The input state: every key and stylus event of the application, turned once per frame into the
+// held, active and clicked input bits that the screens poll.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/kit/gapi_input.h"
+
+enum InputBit : uint32_t {
+  InputUp = 0x1,
+  InputRight = 0x2,
+  InputDown = 0x4,
+  InputLeft = 0x8,
+  InputSoftLeft = 0x100,
+  InputSoftRight = 0x200,
+  InputAction1 = 0x400,
+  InputAction2 = 0x800,
+  InputAction3 = 0x1000,
+  InputStart = 0x2000,
+  InputStylus = 0x4000,
+};
+
+struct InputState {
+  uint32_t heldKeys = 0;
+  uint32_t clickedKeys = 0;   // released during the previous update period; the consumer clears it
+  uint32_t releasedKeys = 0;  // released since the last update
+  uint32_t activeKeys = 0;    // held during the previous update period
+  int32_t stylusX = 0;
+  int32_t stylusY = 0;
+  bool inputChanged = false;
+};
+
+// The process-wide input state.
+InputState& TheInputState();
+void ResetInputStateForTests();
+
+void RecordKeyDown(uint32_t key, const KeyList& keys);
+void RecordKeyUp(uint32_t key, const KeyList& keys);
+void RecordStylusDown(int32_t x, int32_t y);
+void RecordStylusUp(int32_t x, int32_t y);
+// Once per frame, before the screens run.
+void UpdateInputState();
+// Forgets all input, as the game's question does after its start key.
+void ForgetAllInput();
