@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The whole test run: a normal build (g++) and a sanitizer build (clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer, with the libFuzzer targets), the full CTest suite in both, then
+# every fuzz target for a fixed time. Any failure fails the run.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+jobs="$(nproc)"
+fuzz_seconds="${TESSAROCK_FUZZ_SECONDS:-60}"
+
+"$top/scripts/setup.sh"
+
+echo "=== normal build (g++) ==="
+CC=gcc CXX=g++ cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+ninja -C "$top/build"
+ctest --test-dir "$top/build" -j "$jobs" --output-on-failure | tee "$top/build/ctest.log"
+
+echo "=== sanitizer build (clang, ASan + UBSan) ==="
+CC=clang CXX=clang++ cmake -S "$top" -B "$top/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTESSAROCK_SANITIZE=ON -DTESSAROCK_FUZZ=ON -DTESSAROCK_BENCH=OFF >/dev/null
+ninja -C "$top/build-asan"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+ctest --test-dir "$top/build-asan" -j "$jobs" --output-on-failure | tee "$top/build-asan/ctest.log"
+
+echo "=== fuzzing, ${fuzz_seconds} s a target ==="
+shopt -s nullglob
+status=0
+for fuzzer in "$top"/build-asan/fuzz/fuzz_*; do
+  name="$(basename "$fuzzer")"
+  case "$name" in *_seeds) continue ;; esac
+  [ -x "$fuzzer" ] || continue
+  corpus="$top/build-asan/fuzz-corpus/$name"
+  rm -rf "$corpus" && mkdir -p "$corpus"
+  if [ -x "${fuzzer}_seeds" ]; then
+    "${fuzzer}_seeds" "$corpus"
+  fi
+  echo "--- $name"
+  if ! (cd "$top/build-asan/fuzz" && "$fuzzer" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 \
+        -print_final_stats=1 "$corpus" 2>"$top/build-asan/fuzz/$name.log"); then
+    echo "$name FAILED; its log:"
+    tail -n 60 "$top/build-asan/fuzz/$name.log"
+    status=1
+  else
+    grep -E '^stat::number_of_executed_units|^Done' "$top/build-asan/fuzz/$name.log" || true
+  fi
+done
+[ "$status" -eq 0 ] || exit "$status"
+total=0
+for log in "$top/build/ctest.log" "$top/build-asan/ctest.log"; do
+  n="$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)"
+  total=$((total + ${n:-0}))
+done
+echo "all builds, tests and fuzz targets passed"
+echo "ctest: ${total} passed, 0 failed"
