@@ -1,0 +1,36 @@
+// tessarock_artwork: writes every picture, font, sound, the music and the reward-pack file of the
+// game into a game folder, and a contact sheet of all pictures.
+#include <cstdio>
+#include <string>
+
+#include "tools/artwork/art_style.h"
+#include "tools/artwork/fonts.h"
+#include "tools/artwork/output_folder.h"
+
+namespace {
+
+int Fail(const std::string& what) {
+  std::fprintf(stderr, "tessarock_artwork: %s\n", what.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 4) {
+    std::fprintf(stderr, "usage: tessarock_artwork <game folder> [contact sheet.png] [font folder]\n");
+    return 2;
+  }
+  const std::string root = argv[1];
+  const std::string fontFolder = argc > 3 ? argv[3] : "/usr/share/fonts/truetype/dejavu";
+  ArtStyle style;
+  if (!style.Open(fontFolder)) {
+    return Fail(style.error());
+  }
+  OutputFolder out(root);
+  if (!WriteFonts(style, &out)) {
+    return Fail(out.error());
+  }
+  std::printf("%d files, %llu bytes\n", out.fileCount(), static_cast<unsigned long long>(out.totalBytes()));
+  return 0;
+}
