@@ -33,6 +33,11 @@ struct ApplicationConfig {
   uint32_t iconResource = 0;
 };
 
+// What the entry point hands the framework: the record zeroed, then the instance, the title, the
+// device's own display orientation (1), the screen size from the host and the icon resource.
+// Frames start unpaced (0 frames per second).
+ApplicationConfig StandardApplicationConfig(void* instance, const wchar_t* title, uint32_t iconResource);
+
 // Frame flags handed to RenderFrame.
 enum FrameFlag : uint32_t {
   FrameLate = 0x1,
@@ -87,6 +92,8 @@ class CGapiApplication {
   uint32_t FrameFlags() const { return frameFlags_; }
 
  protected:
+  // The device the kit objects were built on.
+  host::Host& Device() const;
   // One pass of the loop when no message waits.
   HRESULT StepFrame();
   HRESULT CreateMainWindow();

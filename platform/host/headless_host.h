@@ -57,6 +57,7 @@ struct HeadlessConfig {
   // What taking the screen answers (0, result::kKitNo16BitDisplay, result::kKitMissingDisplayDriver).
   HRESULT openScreenResult = 0;
   bool keysOpen = true;  // false: taking the hardware buttons fails
+  uint32_t displayCapabilities = 0;  // what the display reports (0x10: fixed flip rate)
   // Safety net: once the virtual clock has run this long past the start, the host posts the quit
   // message, so a test whose program never ends fails instead of hanging. 0: no limit.
   uint32_t maxRunMilliseconds = 0;
@@ -141,6 +142,7 @@ class HeadlessHost final : public Host {
   void Present(const uint16_t* pixels, int32_t pitchInPixels, int32_t width, int32_t height) override;
   void WindowToDisplay(int32_t&, int32_t&) const override {}
   bool TakeSurfacesLost() override;
+  uint32_t DisplayCapabilities() const override { return config_.displayCapabilities; }
   GameKeyCodes GameKeys() const override;
   bool OpenKeys() override;
   void CloseKeys() override { keysHeld_ = false; }

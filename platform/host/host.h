@@ -154,6 +154,8 @@ class Host {
   virtual void WindowToDisplay(int32_t& x, int32_t& y) const = 0;
   // True once after the system took the display surfaces away (for instance a lost GPU device).
   virtual bool TakeSurfacesLost() = 0;
+  // The display's capability bits; 0x10: it flips only at its own fixed rate.
+  virtual uint32_t DisplayCapabilities() const { return 0; }
 
   // --- Keys -----------------------------------------------------------------------------------
   virtual GameKeyCodes GameKeys() const = 0;
