@@ -17,6 +17,9 @@ class CGapiRGBASurface {
 
   // As CGapiSurface::CreateFromImageFile; images without alpha are opaque.
   HRESULT CreateFromImageFile(const wchar_t* absolutePath);
+  // Takes over width x height pixels 0xAABBGGRR (generated artwork, tests); a size that does not
+  // match the pixels is refused and leaves the surface empty.
+  HRESULT CreateFromPixels(std::vector<uint32_t> pixels, int32_t width, int32_t height);
   void Free();
 
   int32_t Width() const { return width_; }
