@@ -4,8 +4,11 @@
 #include <string>
 
 #include "tools/artwork/art_style.h"
+#include "tools/artwork/contact_sheet.h"
 #include "tools/artwork/fonts.h"
+#include "tools/artwork/game_sprites.h"
 #include "tools/artwork/output_folder.h"
+#include "tools/artwork/picture_files.h"
 
 namespace {
 
@@ -28,8 +31,16 @@ int main(int argc, char** argv) {
     return Fail(style.error());
   }
   OutputFolder out(root);
-  if (!WriteFonts(style, &out)) {
+  if (!WriteFonts(style, &out) || !WriteGameSprites(style, &out)) {
     return Fail(out.error());
+  }
+  if (argc > 2) {
+    std::string error;
+    const Image sheet = BuildContactSheet(style, out.pictures());
+    if (!OutputFolder::WriteFile(argv[2], EncodePng(sheet, PngKind::kRgb), &error)) {
+      return Fail(error);
+    }
+    std::printf("contact sheet %s (%d x %d)\n", argv[2], sheet.width(), sheet.height());
   }
   std::printf("%d files, %llu bytes\n", out.fileCount(), static_cast<unsigned long long>(out.totalBytes()));
   return 0;
