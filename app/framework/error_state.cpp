@@ -2,6 +2,7 @@
 #include "app/framework/error_state.h"
 
 #include <cwchar>
+#include <string>
 
 #ifndef TESSAROCK_SUPPORT_LINE
 #define TESSAROCK_SUPPORT_LINE L"Please report it to the Tessarock team"
@@ -22,9 +23,34 @@ void CopyPart(wchar_t (&to)[kErrorTextLength], const wchar_t* from, size_t lengt
   to[n] = L'\0';
 }
 
+// Puts the argument in place of "%s" or "%ls" by hand rather than through swprintf: a "%s" written
+// for the handheld would make the C library read the wide argument as a narrow string, and a long
+// argument cannot overflow anything. "%%" is a percent sign; anything else is copied as it stands.
+std::wstring Substitute(const wchar_t* format, const wchar_t* argument) {
+  std::wstring text;
+  const wchar_t* what = argument != nullptr ? argument : L"";
+  for (const wchar_t* p = format != nullptr ? format : L""; *p != L'\0'; ++p) {
+    if (p[0] == L'%' && p[1] == L'%') {
+      text += L'%';
+      ++p;
+    } else if (p[0] == L'%' && p[1] == L's') {
+      text += what;
+      ++p;
+    } else if (p[0] == L'%' && p[1] == L'l' && p[2] == L's') {
+      text += what;
+      p += 2;
+    } else {
+      text += *p;
+    }
+  }
+  return text;
+}
+
 }  // namespace
 
 ErrorState& TheErrorState() { return g_error; }
+
+const wchar_t* SupportContactLine() { return TESSAROCK_SUPPORT_LINE; }
 
 void ResetErrorStateForTests() { g_error = ErrorState{}; }
 
@@ -46,54 +72,45 @@ void ShowErrorScreen(const wchar_t* message, const wchar_t* advice) {
 }
 
 void ReportFileError(const wchar_t* format, const wchar_t* argument) {
-  wchar_t message[512];
-  if (std::swprintf(message, sizeof message / sizeof message[0], format, argument != nullptr ? argument : L"") < 0) {
-    message[sizeof message / sizeof message[0] - 1] = L'\0';
-  }
-  ShowErrorScreen(message, kReinstall);
+  ShowErrorScreen(Substitute(format, argument).c_str(), kReinstall);
 }
 
 void ReportKitError(HRESULT code, const wchar_t* name) {
   if (g_error.errorActive || code == 0) {
     return;
   }
-  const wchar_t* what = name != nullptr ? name : L"";
-  wchar_t message[512];
+  const wchar_t* format = nullptr;
   const wchar_t* advice = kReinstall;
-  int n = 0;
-  const size_t size = sizeof message / sizeof message[0];
   switch (static_cast<uint32_t>(code)) {
     case 0x8007000Eu:
-      n = std::swprintf(message, size, L"out of menory with %ls", what);
+      format = L"out of menory with %ls";
       advice = kFreeMemory;
       break;
     case 0x80070057u:
-      n = std::swprintf(message, size, L"%ls has invalid parameters", what);
+      format = L"%ls has invalid parameters";
       break;
     case 0xC8660060u:
-      n = std::swprintf(message, size, L"Bitmap %ls not found", what);
+      format = L"Bitmap %ls not found";
       break;
     case 0xC8660070u:
-      n = std::swprintf(message, size, L"%ls is an invalid bitmap", what);
+      format = L"%ls is an invalid bitmap";
       advice = kFreeMemory;
       break;
     case 0xC8660090u:
-      n = std::swprintf(message, size, L"%ls has an invalid surface type", what);
+      format = L"%ls has an invalid surface type";
       break;
     case 0xC86600A0u:
-      n = std::swprintf(message, size, L"%ls has an incompatible primary", what);
+      format = L"%ls has an incompatible primary";
       break;
     case 0xC86600C0u:
-      n = std::swprintf(message, size, L"%ls has locked surfaces", what);
+      format = L"%ls has locked surfaces";
       advice = kRestart;
       break;
-    default:
-      n = std::swprintf(message, size, L"unknown error <%d> with %ls", static_cast<int>(code), what);
-      advice = TESSAROCK_SUPPORT_LINE;
-      break;
+    default: {
+      const std::wstring unknown = L"unknown error <" + std::to_wstring(code) + L"> with %ls";
+      ShowErrorScreen(Substitute(unknown.c_str(), name).c_str(), TESSAROCK_SUPPORT_LINE);
+      return;
+    }
   }
-  if (n < 0) {
-    message[size - 1] = L'\0';
-  }
-  ShowErrorScreen(message, advice);
+  ShowErrorScreen(Substitute(format, name).c_str(), advice);
 }
