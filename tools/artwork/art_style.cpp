@@ -23,6 +23,7 @@ bool ArtStyle::Open(const std::string& fontFolder) {
       {&smallFace_, condensedPath(), kSmallPixels},
       {&titleFace_, boldPath(), kTitlePixels},
       {&captionFace_, condensedPath(), kCaptionPixels},
+      {&narrowFace_, condensedPath(), kMenuPixels},
   };
   for (const auto& f : faces) {
     if (!f.face->Open(f.path, f.pixels)) {

@@ -36,6 +36,8 @@ class ArtStyle {
   const GlyphRenderer& smallFace() const { return smallFace_; }  // "menu\font_small.png"
   const GlyphRenderer& titleFace() const { return titleFace_; }  // large title letters
   const GlyphRenderer& captionFace() const { return captionFace_; }
+  // The menu size in the condensed cut, for labels too long for their button.
+  const GlyphRenderer& narrowFace() const { return narrowFace_; }
 
   static FontLook MenuLook();
   static FontLook HighlightLook();
@@ -50,5 +52,6 @@ class ArtStyle {
   GlyphRenderer smallFace_;
   GlyphRenderer titleFace_;
   GlyphRenderer captionFace_;
+  GlyphRenderer narrowFace_;
   std::string error_;
 };

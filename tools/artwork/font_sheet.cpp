@@ -161,7 +161,7 @@ Image BuildFontSheet(const GlyphRenderer& face, const FontLook& look, int topPad
   return sheet;
 }
 
-Image RenderText(const GlyphRenderer& face, const FontLook& look, const std::string& text) {
+Image RenderText(const GlyphRenderer& face, const FontLook& look, const std::string& text, int* baseline) {
   std::vector<Decorated> glyphs;
   int above = 0;
   int below = 0;
@@ -189,6 +189,9 @@ Image RenderText(const GlyphRenderer& face, const FontLook& look, const std::str
       }
     }
     pen += d.advance;
+  }
+  if (baseline != nullptr) {
+    *baseline = above;
   }
   return out;
 }

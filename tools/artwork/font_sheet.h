@@ -29,4 +29,5 @@ Image BuildFontSheet(const GlyphRenderer& face, const FontLook& look, int topPad
 
 // Paints a line of text the way the game lays it out with a sheet of this look (used for art that
 // carries words, so buttons and pictures share the fonts' letters).
-Image RenderText(const GlyphRenderer& face, const FontLook& look, const std::string& text);
+// `baseline`, when given, receives the row of the baseline in the returned picture.
+Image RenderText(const GlyphRenderer& face, const FontLook& look, const std::string& text, int* baseline = nullptr);

@@ -4,9 +4,11 @@
 #include <string>
 
 #include "tools/artwork/art_style.h"
+#include "tools/artwork/backgrounds.h"
 #include "tools/artwork/contact_sheet.h"
 #include "tools/artwork/fonts.h"
 #include "tools/artwork/game_sprites.h"
+#include "tools/artwork/menu_buttons.h"
 #include "tools/artwork/output_folder.h"
 #include "tools/artwork/picture_files.h"
 
@@ -31,7 +33,8 @@ int main(int argc, char** argv) {
     return Fail(style.error());
   }
   OutputFolder out(root);
-  if (!WriteFonts(style, &out) || !WriteGameSprites(style, &out)) {
+  if (!WriteFonts(style, &out) || !WriteGameSprites(style, &out) ||
+      !WriteMenuButtons(style, &out) || !WriteBackgrounds(style, &out)) {
     return Fail(out.error());
   }
   if (argc > 2) {
