@@ -1,0 +1,23 @@
+// The level table and the points of an exploded group.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t kLevelCount = 20;
+
+// Six columns of 20 levels: Pocket PC start rows, lines, new-block interval in frames, then the
+// same three for Smartphones.
+extern const int32_t LevelTable[6 * kLevelCount];
+
+struct LevelData {
+  int32_t startRows;
+  int32_t lines;
+  int32_t nextLineTimeout;
+};
+
+// The row of the table for a level index (clamped to 0..19) and device variant.
+LevelData LevelFor(int32_t levelIndex, bool smartphone);
+
+// Points of a group of that many blocks on a level index: 2 to the power of min(n, 16), plus a
+// tenth of that times the level index.
+int32_t GroupPoints(int32_t blockCount, int32_t levelIndex);
