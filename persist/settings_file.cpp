@@ -1,0 +1,156 @@
+// LoadSettings and SaveSettings: the keys of "Tessarock.dat", in their order and text forms.
+#include "persist/settings_file.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <string>
+#include <string_view>
+
+#include "persist/config_file.h"
+#include "platform/code_page.h"
+#include "platform/module_path.h"
+
+namespace {
+
+constexpr const wchar_t* kFileName = L"Tessarock.dat";
+
+constexpr const wchar_t* kDefaultNames[SettingsRecord::kTableSize] = {
+    L"VELTA", L"MORVIK", L"TOLA", L"BRANSEL", L"KELDO", L"FENRA", L"DRUX", L"ZAVRI", L"HALDRIM", L"NIXEL"};
+constexpr int32_t kDefaultScores[SettingsRecord::kTableSize] = {100, 90, 80, 70, 60, 50, 40, 30, 20, 10};
+
+// "name1" ... "name10", "high1" ... "high10".
+std::string NumberedKey(const char* base, int number) {
+  char key[16];
+  std::snprintf(key, sizeof key, "%s%d", base, number);
+  return key;
+}
+
+void CopyName(wchar_t (&name)[SettingsRecord::kNameLength], std::wstring_view text) {
+  const size_t n = text.size() < SettingsRecord::kNameLength - 1 ? text.size() : SettingsRecord::kNameLength - 1;
+  std::wmemcpy(name, text.data(), n);
+  name[n] = L'\0';
+}
+
+int32_t LevelIndex(int32_t stored) { return stored >= 0 && stored < SettingsRecord::kLevelCount ? stored : 0; }
+
+int32_t GridCell(std::string_view piece) {
+  const std::string text(piece);
+  const long cell = std::strtol(text.c_str(), nullptr, 10);
+  return cell >= -1 && cell <= 3 ? static_cast<int32_t>(cell) : -1;
+}
+
+// Every "," starts the next cell; pieces past the last cell are ignored.
+void ReadGrid(const char* text, int32_t (&grid)[SettingsRecord::kGridCells]) {
+  std::string_view rest(text);
+  for (int k = 0; k < SettingsRecord::kGridCells; ++k) {
+    const size_t comma = rest.find(',');
+    grid[k] = GridCell(rest.substr(0, comma));
+    if (comma == std::string_view::npos) {
+      return;
+    }
+    rest.remove_prefix(comma + 1);
+  }
+}
+
+void SetDefaults(SettingsRecord& record) {
+  record.soundEffectsOn = true;
+  record.musicOn = true;
+  record.selectedPack = 0;
+  record.level = 0;
+  record.continueLevel = 0;
+  for (int i = 0; i < SettingsRecord::kTableSize; ++i) {
+    CopyName(record.highScoreNames[i], kDefaultNames[i]);
+    record.highScores[i] = kDefaultScores[i];
+  }
+  record.gameSaved = false;
+}
+
+void ReadSuspendedGame(const QEX_ConfigFile& file, SettingsRecord& record) {
+  record.savedScore = file.GetInt("savescore");
+  record.savedState = file.GetInt("savestate");
+  if (const char* const grid = file.Find("savegrid"); grid != nullptr) {
+    ReadGrid(grid, record.savedGrid);
+  }
+  const char* const blocks = file.Find("savenewblocks");
+  record.savedNewBlocks = codepage::AnsiToWide(blocks == nullptr ? "" : blocks);
+  if (record.savedNewBlocks.size() > SettingsRecord::kNewBlocksLoadLength - 1) {
+    record.savedNewBlocks.resize(SettingsRecord::kNewBlocksLoadLength - 1);
+  }
+  record.savedStateIndex = file.GetInt("savestateindex");
+  record.savedNextLineIndex = file.GetInt("savenextlineindex");
+  record.savedLines = file.GetInt("savelines");
+  record.savedNextLineTimeout = file.GetInt("savenextlinetimeout");
+  record.savedInTrouble = file.GetBool("saveintrouble");
+}
+
+void WriteSuspendedGame(const SettingsRecord& record, QEX_ConfigFile& file) {
+  file.SetInt("savescore", record.savedScore);
+  file.SetInt("savestate", record.savedState);
+  std::wstring grid;
+  grid.reserve(SettingsRecord::kGridCells * 3);
+  for (int k = 0; k < SettingsRecord::kGridCells; ++k) {
+    wchar_t cell[16];
+    std::swprintf(cell, sizeof cell / sizeof cell[0], k + 1 < SettingsRecord::kGridCells ? L"%d," : L"%d",
+                  static_cast<int>(record.savedGrid[k]));
+    grid += cell;
+  }
+  file.SetWide("savegrid", grid.c_str());
+  file.SetWide("savenewblocks", record.savedNewBlocks.c_str());
+  file.SetInt("savestateindex", record.savedStateIndex);
+  file.SetInt("savenextlineindex", record.savedNextLineIndex);
+  file.SetInt("savelines", record.savedLines);
+  file.SetInt("savenextlinetimeout", record.savedNextLineTimeout);
+  file.SetBool("saveintrouble", record.savedInTrouble);
+}
+
+}  // namespace
+
+bool LoadSettings(SettingsRecord& record) {
+  QEX_ConfigFile file;
+  if (!file.Load(ModulePath(kFileName))) {
+    SetDefaults(record);
+    return false;
+  }
+  record.level = LevelIndex(file.GetInt("level"));
+  record.soundEffectsOn = file.GetInt("audio") != 0;
+  record.musicOn = file.GetInt("music") != 0;
+  record.continueLevel = LevelIndex(file.GetInt("continue"));
+  // Only the built-in pack exists, whatever "girl" says.
+  record.selectedPack = 0;
+  for (int i = 0; i < SettingsRecord::kTableSize; ++i) {
+    if (const char* const name = file.Find(NumberedKey("name", i + 1).c_str()); name != nullptr) {
+      CopyName(record.highScoreNames[i], codepage::AnsiToWide(name));
+    }
+    record.highScores[i] = file.GetInt(NumberedKey("high", i + 1).c_str());
+  }
+  record.gameSaved = file.GetBool("isgamesaved");
+  if (record.gameSaved) {
+    ReadSuspendedGame(file, record);
+  }
+  return true;
+}
+
+bool SaveSettings(const SettingsRecord& record) {
+  QEX_ConfigFile file;
+  file.SetInt("girl", record.selectedPack);
+  file.SetInt("level", record.level);
+  file.SetInt("audio", record.soundEffectsOn ? 1 : 0);
+  file.SetInt("music", record.musicOn ? 1 : 0);
+  file.SetInt("continue", record.continueLevel);
+  for (int i = 0; i < SettingsRecord::kTableSize; ++i) {
+    const wchar_t* const name = record.highScoreNames[i];
+    const std::wstring text(name, wcsnlen(name, SettingsRecord::kNameLength));
+    file.SetWide(NumberedKey("name", i + 1).c_str(), text.c_str());
+  }
+  for (int i = 0; i < SettingsRecord::kTableSize; ++i) {
+    file.SetInt(NumberedKey("high", i + 1).c_str(), record.highScores[i]);
+  }
+  file.SetBool("isgamesaved", record.gameSaved);
+  if (record.gameSaved) {
+    WriteSuspendedGame(record, file);
+  }
+  return file.Save(ModulePath(kFileName));
+}

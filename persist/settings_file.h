@@ -1,0 +1,48 @@
+// "Tessarock.dat": the settings, the high-score table and the suspended game, and the record they live in.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Everything the game remembers between runs. The menu manager holds one; the game screen fills
+// and reads the suspended-game part, which means something only while gameSaved is true.
+struct SettingsRecord {
+  static constexpr int kTableSize = 10;
+  static constexpr int kNameLength = 12;  // 11 characters and the terminator
+  static constexpr int kGridCells = 225;  // 15 x 15, cell index = column + 15 x row
+  static constexpr int kLevelCount = 20;
+  // The block list text: what the game may write, and what a load keeps of it.
+  static constexpr int kNewBlocksLength = 9000;
+  static constexpr int kNewBlocksLoadLength = 1125;  // characters with the terminator
+
+  int32_t selectedPack = 0;
+  int32_t level = 0;
+  int32_t continueLevel = 0;
+  bool soundEffectsOn = true;
+  bool musicOn = true;
+  bool gameSaved = false;
+  wchar_t highScoreNames[kTableSize][kNameLength] = {};  // best first
+  int32_t highScores[kTableSize] = {};
+
+  int32_t savedState = 0;
+  int32_t savedGrid[kGridCells] = {};  // -1 empty, 0 to 3 a block colour
+  // The count of blocks of the line being built, then six numbers a block, each followed by ",".
+  std::wstring savedNewBlocks;
+  int32_t savedStateIndex = 0;
+  int32_t savedNextLineIndex = 0;
+  int32_t savedLines = 0;
+  int32_t savedScore = 0;
+  int32_t savedNextLineTimeout = 0;
+  bool savedInTrouble = false;
+};
+
+// Reads "Tessarock.dat" beside the executable into the record. When the file cannot be read the
+// record gets the defaults (both sound switches on, level counters 0, the default table, no
+// suspended game; the suspended-game fields stay) and the answer is false. selectedPack is always
+// 0 afterwards. Values that later index a table are checked here: a level or continue index
+// outside 0 to 19 reads as 0, a grid cell outside -1 to 3 reads as empty.
+bool LoadSettings(SettingsRecord& record);
+
+// Writes the whole record to "Tessarock.dat"; the suspended game only while gameSaved. The old
+// file is replaced whole or stays as it was; the answer says which.
+bool SaveSettings(const SettingsRecord& record);
