@@ -81,7 +81,9 @@ constexpr BlitKernels kScalar{ScalarFill, ScalarCopy, ScalarKey, ScalarOpacity, 
 
 const BlitKernels& ScalarBlitKernels() { return kScalar; }
 
+#if !defined(__SSE2__)
 const BlitKernels& Sse2BlitKernels() { return kScalar; }
+#endif
 
 const BlitKernels& ActiveBlitKernels() { return Sse2BlitKernels(); }
 

@@ -6,9 +6,13 @@
 #include <string>
 
 #include "platform/host/host.h"
+#include "platform/kit/image_formats.h"
 
 namespace kit {
 namespace {
+
+// Far more than the largest image we accept needs (4096 x 4096 at 24 bits uncompressed).
+constexpr size_t kMaxFileBytes = 128u << 20;
 
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -31,6 +35,9 @@ HRESULT DecodeImageFile(const wchar_t* path, DecodedImage& image) {
   for (;;) {
     const size_t got = std::fread(buffer, 1, sizeof(buffer), file.get());
     bytes.insert(bytes.end(), buffer, buffer + got);
+    if (bytes.size() > kMaxFileBytes) {
+      return result::kKitInvalidBitmap;
+    }
     if (got < sizeof(buffer)) {
       break;
     }
@@ -43,9 +50,16 @@ HRESULT DecodeImageFile(const wchar_t* path, DecodedImage& image) {
 
 HRESULT DecodeImage(const uint8_t* data, size_t size, DecodedImage& image) {
   image = DecodedImage{};
-  (void)data;
-  (void)size;
-  return result::kKitInvalidBitmap;
+  if (data == nullptr || size == 0) {
+    return result::kKitInvalidBitmap;
+  }
+  if (HasPngSignature(data, size)) {
+    return DecodePng(data, size, image);
+  }
+  if (HasBmpSignature(data, size)) {
+    return DecodeBmp(data, size, image);
+  }
+  return DecodeJpeg(data, size, image);
 }
 
 }  // namespace kit
