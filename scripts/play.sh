@@ -6,4 +6,4 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/scripts/setup.sh"
 cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 ninja -C "$top/build"
-exec "$top/build/game/tessarock" "$@"
+exec "$top/build/Tessarock/tessarock" "$@"
