@@ -6,11 +6,14 @@
 #include "tools/artwork/art_style.h"
 #include "tools/artwork/backgrounds.h"
 #include "tools/artwork/contact_sheet.h"
+#include "tools/artwork/extras.h"
 #include "tools/artwork/fonts.h"
 #include "tools/artwork/game_sprites.h"
 #include "tools/artwork/menu_buttons.h"
+#include "tools/artwork/music.h"
 #include "tools/artwork/output_folder.h"
 #include "tools/artwork/picture_files.h"
+#include "tools/artwork/sound_effects.h"
 
 namespace {
 
@@ -34,7 +37,9 @@ int main(int argc, char** argv) {
   }
   OutputFolder out(root);
   if (!WriteFonts(style, &out) || !WriteGameSprites(style, &out) ||
-      !WriteMenuButtons(style, &out) || !WriteBackgrounds(style, &out)) {
+      !WriteMenuButtons(style, &out) || !WriteBackgrounds(style, &out) ||
+      !WriteSoundEffects(&out) || !WriteMusic(&out) ||
+      !WritePackDescription(&out) || !WriteIcon(&out)) {
     return Fail(out.error());
   }
   if (argc > 2) {
