@@ -1,0 +1,41 @@
+// CVaskApp: the game application: the loading frames, the per-frame order, the input hooks and the error screen.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "app/framework/gapi_application.h"
+#include "menus/menu_manager.h"
+#include "platform/kit/gapi_bitmap_font.h"
+
+class CVaskApp : public CGapiApplication {
+ public:
+  // The rate the manager restarts the frame timer at whenever it sends the player to or from the game.
+  static constexpr uint32_t kGameFramesPerSecond = 24;
+
+  explicit CVaskApp(const ApplicationConfig& config);
+  ~CVaskApp() override;
+
+  HRESULT CreateMemorySurfaces(CGapiDisplay* display, void* instance) override;
+  // Also after a display reset: clears both loading flags, so "LOADING" shows again and the
+  // resources are loaded again.
+  HRESULT CreateDisplaySurfaces(CGapiDisplay* display, void* instance) override;
+  HRESULT RenderFrame(CGapiSurface* backBuffer, uint32_t frameFlags) override;
+  HRESULT HandleKeyDown(uint32_t key, KeyList& keys) override;
+  HRESULT HandleKeyUp(uint32_t key, KeyList& keys) override;
+  HRESULT HandleStylusDown(int32_t x, int32_t y) override;
+  HRESULT HandleStylusUp(int32_t x, int32_t y) override;
+  HRESULT HandleStylusMove(int32_t x, int32_t y) override;
+
+  // Starts the frame timer at 24 frames per second; the configured rate stays, so a resumed
+  // window runs unpaced until the next call.
+  void RestartFrameTimer();
+
+  MenuManager menuManager;
+  std::unique_ptr<CGapiBitmapFont> appFont;
+  bool loadingShown = false;
+  bool resourcesLoaded = false;
+
+ private:
+  void DrawErrorScreen(CGapiSurface* backBuffer) const;
+};

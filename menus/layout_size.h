@@ -1,0 +1,19 @@
+// LayoutSize: the screen size a screen last laid itself out for; 0 x 0 asks for a new layout.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/host/host.h"
+
+struct LayoutSize {
+  int32_t width = 0;
+  int32_t height = 0;
+
+  bool operator==(const LayoutSize&) const = default;
+
+  // The system's screen size, read afresh: the device may have been turned since the last frame.
+  static LayoutSize OfScreen() {
+    const host::Host& device = host::CurrentHost();
+    return LayoutSize{device.ScreenWidth(), device.ScreenHeight()};
+  }
+};

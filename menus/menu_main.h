@@ -1,0 +1,65 @@
+// MenuMain: the hub of the game, a column of buttons and switches over the menu background.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "menus/layout_size.h"
+#include "ui/button_mover.h"
+#include "ui/screen.h"
+#include "ui/screen_button.h"
+
+class MenuManager;
+
+class MenuMain : public Screen {
+ public:
+  // Cursor indices of the items, which are also their add (and drawing) order.
+  enum Item : int32_t {
+    ItemStart = 0,
+    ItemContinue = 1,
+    ItemSoundEffects = 2,
+    ItemMusic = 3,
+    ItemHigh = 4,
+    ItemHelp = 5,
+    ItemExit = 6,
+  };
+  static constexpr int32_t kItemCount = 7;
+
+  MenuMain();
+
+  void LoadResources() override;
+  // Showing and putting away both restage the movers and the layout and follow the sound switches.
+  void SetActive(bool on) override;
+  HRESULT OnFrame(CGapiSurface* target, uint32_t frameFlags) override;
+
+  // The items' actions, shared by the stylus (signals) and the Smartphone cursor.
+  void OnStart();
+  void OnContinue();
+  void OnSoundEffects();
+  void OnMusic();
+  void OnHigh();
+  void OnHelp();
+  void OnExit();
+
+  // Staggers the slide-in and slide-out; the column has one row fewer without a suspended game.
+  void ResetMovers();
+  void Layout();
+
+  LayoutSize layoutSize;
+  ScreenButton startButton;
+  ScreenButton continueButton;
+  ScreenSwitch soundEffectsSwitch;
+  ScreenSwitch musicSwitch;
+  ScreenButton highButton;
+  ScreenButton helpButton;
+  ScreenButton exitButton;
+  std::array<ButtonMover, kItemCount> movers;
+
+ private:
+  MenuManager& Manager() const;
+  bool GameSaved() const;
+  ScreenButton& ItemAt(int32_t index);
+  void RunItem(int32_t index);
+  void Highlight(int32_t index, bool on);
+  void HandleSmartphoneKeys();
+};

@@ -1,0 +1,89 @@
+// MenuManager: the game's one screen manager; owns every screen and everything that outlives a screen.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "game/game_screen.h"
+#include "menus/layout_size.h"
+#include "menus/menu_enter_score.h"
+#include "menus/menu_help.h"
+#include "menus/menu_high.h"
+#include "menus/menu_intro.h"
+#include "menus/menu_main.h"
+#include "persist/settings_file.h"
+#include "platform/kit/gapi_bitmap_font.h"
+#include "sound/mikmod_player.h"
+#include "ui/screen_manager.h"
+
+class CGapiApplication;
+class RewardPack;
+
+// Every move to or from the game restarts the application's frame pacing through this.
+using FrameTimerRestart = std::function<void()>;
+
+class MenuManager : public ScreenManager {
+ public:
+  // The level index reached through play stops here: the fourth level then repeats.
+  static constexpr int32_t kLastPlayedLevel = 3;
+  static constexpr int32_t kLevelCount = 20;
+
+  // restartFrameTimer may be empty (a manager without an application of its own, in tests).
+  explicit MenuManager(CGapiApplication* application, FrameTimerRestart restartFrameTimer = {});
+  // A manager on a kit library of the caller's, for an owner without kit objects.
+  MenuManager(CGapiApplication* application, CGapiLib* library, FrameTimerRestart restartFrameTimer = {});
+  ~MenuManager() override;
+
+  // Once per run; later calls do nothing.
+  void LoadFonts();
+  // Every screen, the reward pack, the sounds and the settings, then the music. Bears repetition
+  // after a display reset: no second pack, no second module, settings read again.
+  void LoadResources() override;
+
+  void StartGame(int32_t levelIndex);
+  void ContinueGame(int32_t levelIndex);
+  void ReturnToMainMenu();
+  void EnterHighScoreName();
+  void SetSoundEffects(bool on);
+  void SetMusic(bool on);
+  void AdvanceLevel();
+  // The table place (0 to 9) a score would take, or -1; a score equal to an entry ranks below it.
+  int32_t HighScoreRank(int32_t score) const;
+  // False (and nothing saved) when the score does not qualify.
+  bool InsertHighScore(const wchar_t* name, int32_t score);
+  // The pack at settings.selectedPack; null only before any pack is registered.
+  RewardPack* CurrentPack();
+
+  // "Tessarock.dat" into the settings (or the defaults), then both switches to the sound player.
+  void LoadSettings();
+  void SaveSettings();
+
+  // The screens, constructed in this order; registered as intro, main, high, help, game, entry.
+  MenuEnterScore menuEnterScore;
+  MenuIntro menuIntro;
+  MenuMain menuMain;
+  MenuHelp menuHelp;
+  MenuHigh menuHigh;
+  GameScreen gameScreen;
+
+  // The final score of a game that qualified, set by the game screen before name entry.
+  int32_t pendingScore = 0;
+  // The stored fields: switches, level counters, the table and the suspended game.
+  SettingsRecord settings;
+  std::vector<std::unique_ptr<RewardPack>> packs;
+  SoundEffect clickSound;
+  MusicHandle musicModule;
+  std::unique_ptr<CGapiBitmapFont> menuFont;
+  std::unique_ptr<CGapiBitmapFont> menuFontR;
+  // Shared by name entry, help and the table; 0 x 0 makes the next of them to draw lay out again.
+  LayoutSize layoutSize;
+  bool fontsLoaded = false;
+
+ private:
+  void RegisterScreens();
+  void RestartFrameTimer();
+
+  FrameTimerRestart restartFrameTimer_;
+};
