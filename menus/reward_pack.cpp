@@ -1,0 +1,120 @@
+// Reward packs: registration, the description file and stage video names.
+#include "menus/reward_pack.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/code_page.h"
+#include "platform/host/debug_trace.h"
+#include "platform/host/host.h"
+
+namespace {
+
+constexpr size_t kHeaderBytes = 8;
+
+// Letter case folded for ASCII and the Latin-1 letters, the ones the code page's file names use.
+wchar_t LowerCase(wchar_t c) {
+  if ((c >= L'A' && c <= L'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
+    return static_cast<wchar_t>(c + 0x20);
+  }
+  return c;
+}
+
+class UniqueFd {
+ public:
+  explicit UniqueFd(int fd) : fd_(fd) {}
+  ~UniqueFd() {
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
+  }
+  UniqueFd(const UniqueFd&) = delete;
+  UniqueFd& operator=(const UniqueFd&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+bool ReadExactly(int fd, void* into, size_t count) {
+  auto* bytes = static_cast<unsigned char*>(into);
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::read(fd, bytes + done, count - done);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+int32_t LittleEndian32(const unsigned char* b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
+                              (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24));
+}
+
+}  // namespace
+
+void RewardPack::ReadPackDescription() {
+  stageCount = 0;
+  name.clear();
+  const std::string native = host::CurrentHost().NativePath(registeredPath.empty() ? path : registeredPath);
+  const UniqueFd fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat info = {};
+  if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    return;
+  }
+  const auto size = static_cast<uint64_t>(info.st_size);
+  unsigned char header[kHeaderBytes];
+  if (size < kHeaderBytes || !ReadExactly(fd.get(), header, sizeof header)) {
+    return;
+  }
+  const int32_t stages = LittleEndian32(header);
+  const int32_t nameBytes = LittleEndian32(header + 4);
+  if (nameBytes < 0 || nameBytes > kMaxNameBytes || size < kHeaderBytes + static_cast<uint64_t>(nameBytes)) {
+    return;
+  }
+  char text[kMaxNameBytes];
+  if (!ReadExactly(fd.get(), text, static_cast<size_t>(nameBytes))) {
+    return;
+  }
+  // The name is text up to its first zero byte, as it always was once in a wide buffer.
+  const size_t length = strnlen(text, static_cast<size_t>(nameBytes));
+  name = codepage::AnsiToWide(std::string_view(text, length));
+  stageCount = stages > kMaxStageCount ? kMaxStageCount : stages;
+}
+
+std::wstring RewardPack::StageVideoPath(int32_t stage) const {
+  // Stages past 9 run on into ':' and beyond, as the character arithmetic gives.
+  const auto digit = static_cast<wchar_t>(static_cast<uint32_t>(L'0') + static_cast<uint32_t>(stage));
+  return folder + L"\\" + name + L"_stage" + digit + L".m1v";
+}
+
+void RegisterPack(std::vector<std::unique_ptr<RewardPack>>& packs, const wchar_t* path) {
+  DebugTrace(L"Found girlpack : '%ls'\n", path);
+  std::wstring lower(path);
+  for (wchar_t& c : lower) {
+    c = LowerCase(c);
+  }
+  for (const std::unique_ptr<RewardPack>& pack : packs) {
+    if (pack->path == lower) {
+      DebugTrace(L"Duplicate girlpack : '%ls' !\n", lower.c_str());
+      return;
+    }
+  }
+  auto pack = std::make_unique<RewardPack>();
+  pack->path = lower;
+  const size_t slash = lower.rfind(L'\\');
+  pack->folder = slash == std::wstring::npos ? lower : lower.substr(0, slash);
+  pack->registeredPath = path;
+  pack->ReadPackDescription();
+  packs.push_back(std::move(pack));
+}
