@@ -1,0 +1,65 @@
+// Fuzz target: LoadSettings on any "Tessarock.dat"; every loaded value stays within its range.
+#include <cstdint>
+#include <cstdlib>
+#include <cwchar>
+
+#include "fuzz/persist_fuzz_folder.h"
+#include "persist/settings_file.h"
+
+namespace {
+
+void CheckRanges(const SettingsRecord& r) {
+  const bool levelsOk = r.level >= 0 && r.level < SettingsRecord::kLevelCount && r.continueLevel >= 0 &&
+                        r.continueLevel < SettingsRecord::kLevelCount && r.selectedPack == 0;
+  if (!levelsOk || r.savedNewBlocks.size() > SettingsRecord::kNewBlocksLoadLength - 1) {
+    std::abort();
+  }
+  for (const auto& name : r.highScoreNames) {
+    if (wcsnlen(name, SettingsRecord::kNameLength) >= SettingsRecord::kNameLength) {
+      std::abort();
+    }
+  }
+  for (const int32_t cell : r.savedGrid) {
+    if (cell < -1 || cell > 3) {
+      std::abort();
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static PersistFuzzFolder folder;
+  folder.Write("Tessarock.dat", data, size);
+
+  SettingsRecord loaded;
+  if (!LoadSettings(loaded)) {
+    std::abort();
+  }
+  CheckRanges(loaded);
+
+  // The numbers survive a save and a load exactly.
+  if (!SaveSettings(loaded)) {
+    std::abort();
+  }
+  SettingsRecord again;
+  if (!LoadSettings(again)) {
+    std::abort();
+  }
+  CheckRanges(again);
+  bool same = again.level == loaded.level && again.continueLevel == loaded.continueLevel &&
+              again.soundEffectsOn == loaded.soundEffectsOn && again.musicOn == loaded.musicOn &&
+              again.gameSaved == loaded.gameSaved && again.savedScore == loaded.savedScore &&
+              again.savedState == loaded.savedState && again.savedLines == loaded.savedLines &&
+              again.savedInTrouble == loaded.savedInTrouble;
+  for (int i = 0; i < SettingsRecord::kTableSize; ++i) {
+    same = same && again.highScores[i] == loaded.highScores[i];
+  }
+  for (int k = 0; k < SettingsRecord::kGridCells; ++k) {
+    same = same && again.savedGrid[k] == loaded.savedGrid[k];
+  }
+  if (!same) {
+    std::abort();
+  }
+  return 0;
+}
