@@ -19,7 +19,7 @@
 #include "ui/screen_manager.h"
 
 class CGapiApplication;
-class RewardPack;
+struct RewardPack;
 
 // Every move to or from the game restarts the application's frame pacing through this.
 using FrameTimerRestart = std::function<void()>;
