@@ -1,7 +1,9 @@
 // "Tessarock.dat": the settings, the high-score table and the suspended game, and the record they live in.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <string>
 
 // Everything the game remembers between runs. The menu manager holds one; the game screen fills
@@ -14,6 +16,9 @@ struct SettingsRecord {
   // The block list text: what the game may write, and what a load keeps of it.
   static constexpr int kNewBlocksLength = 9000;
   static constexpr int kNewBlocksLoadLength = 1125;  // characters with the terminator
+
+  // Until a game is suspended the record holds an empty field.
+  SettingsRecord() { std::fill(std::begin(savedGrid), std::end(savedGrid), -1); }
 
   int32_t selectedPack = 0;
   int32_t level = 0;

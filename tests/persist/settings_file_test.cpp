@@ -224,6 +224,7 @@ TEST_F(SettingsFileTest, SuspendedGameInputIsCheckedAndCut) {
   // Saved without a grid or a block list: the grid stays and the list is empty.
   WriteDataFile("isgamesaved = 1\n");
   SettingsRecord r;
+  EXPECT_EQ(r.savedGrid[1], -1);
   r.savedGrid[0] = 2;
   r.savedNewBlocks = L"1,0,0,0,0,0,1,";
   ASSERT_TRUE(LoadSettings(r));
