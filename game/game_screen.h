@@ -14,7 +14,7 @@
 #include "ui/screen.h"
 
 class MenuManager;
-class RewardPack;
+struct RewardPack;
 
 // Each block belongs to exactly one list, which owns it.
 using BlockList = std::vector<std::unique_ptr<Block>>;
