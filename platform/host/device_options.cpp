@@ -1,0 +1,122 @@
+// Parsing the device options of the command line.
+#include "platform/host/device_options.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace host {
+namespace {
+
+// A whole number, all digits, within [low, high].
+bool ParseNumber(const std::string& text, int32_t low, int32_t high, int32_t& value) {
+  if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) {
+        return c >= '0' && c <= '9';
+      })) {
+    return false;
+  }
+  const long n = std::strtol(text.c_str(), nullptr, 10);
+  if (n < low || n > high) {
+    return false;
+  }
+  value = static_cast<int32_t>(n);
+  return true;
+}
+
+bool ParseSize(const std::string& text, int32_t& width, int32_t& height) {
+  const size_t x = text.find_first_of("xX");
+  if (x == std::string::npos) {
+    return false;
+  }
+  int32_t w = 0;
+  int32_t h = 0;
+  if (!ParseNumber(text.substr(0, x), kMinScreenSide, kMaxScreenSide, w) ||
+      !ParseNumber(text.substr(x + 1), kMinScreenSide, kMaxScreenSide, h)) {
+    return false;
+  }
+  width = w;
+  height = h;
+  return true;
+}
+
+}  // namespace
+
+bool ParseDeviceOptions(int argc, const char* const* argv, DeviceOptions& options, std::string& error) {
+  DeviceOptions parsed = options;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i] != nullptr ? argv[i] : "";
+    std::string value;
+    bool hasValue = false;
+    if (const size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg.resize(eq);
+      hasValue = true;
+    }
+    const bool takesValue = arg == "--size" || arg == "-s" || arg == "--scale";
+    if (takesValue && !hasValue) {
+      if (i + 1 >= argc || argv[i + 1] == nullptr) {
+        error = "option " + arg + " needs a value";
+        return false;
+      }
+      value = argv[++i];
+      hasValue = true;
+    }
+    if (!takesValue && hasValue) {
+      error = "option " + arg + " takes no value";
+      return false;
+    }
+    if (arg == "--help" || arg == "-h") {
+      parsed.help = true;
+    } else if (arg == "--pocketpc") {
+      parsed.platformType = L"PocketPC";
+    } else if (arg == "--smartphone") {
+      parsed.platformType = L"SmartPhone";
+    } else if (arg == "--size" || arg == "-s") {
+      if (!ParseSize(value, parsed.width, parsed.height)) {
+        error = "screen size '" + value + "' is not WIDTHxHEIGHT with sides from " + std::to_string(kMinScreenSide) +
+                " to " + std::to_string(kMaxScreenSide);
+        return false;
+      }
+    } else if (arg == "--scale") {
+      if (!ParseNumber(value, 1, kMaxScale, parsed.scale)) {
+        error = "scale '" + value + "' is not a whole number from 1 to " + std::to_string(kMaxScale);
+        return false;
+      }
+    } else if (ParseSize(arg, parsed.width, parsed.height)) {
+      // A bare size, as in "tessarock 320x240".
+    } else {
+      error = "unknown option '" + arg + "'";
+      return false;
+    }
+  }
+  options = parsed;
+  return true;
+}
+
+std::string DeviceOptionsHelp(const std::string& program) {
+  return "Usage: " + program +
+         " [options]\n"
+         "Plays Tessarock in a window that stands in for a handheld device.\n"
+         "\n"
+         "Options (they describe the device; the game itself takes none):\n"
+         "  -s, --size WxH   screen size in pixels (default 240x320); the devices were\n"
+         "                   240x320, 240x240, 320x240, 176x220 and 320x320, but any\n"
+         "                   size from 32 to 4096 on a side will do\n"
+         "  --pocketpc       a Pocket PC, worked with the stylus (the default)\n"
+         "  --smartphone     a Smartphone handset, worked with the keys\n"
+         "  --scale N        window pixels per screen pixel, 1 to 16 (default: the\n"
+         "                   largest whole number that fits the desktop)\n"
+         "  -h, --help       show this text and start nothing\n"
+         "\n"
+         "Keys: arrows move, Return is start, Z (or Space), X and C are the action keys,\n"
+         "F1 and F2 the left and right soft keys. The left mouse button is the stylus.\n";
+}
+
+int32_t FittingScale(int32_t width, int32_t height, int32_t desktopWidth, int32_t desktopHeight) {
+  if (width <= 0 || height <= 0) {
+    return 1;
+  }
+  const int32_t scale = std::min(desktopWidth / width, desktopHeight / height);
+  return std::clamp(scale, 1, kMaxScale);
+}
+
+}  // namespace host

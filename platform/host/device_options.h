@@ -1,0 +1,32 @@
+// The device options: the executable's command line describes the device the game runs on (its
+// screen, its kind and the window scale); the game itself reads no command line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+struct DeviceOptions {
+  int32_t width = 240;
+  int32_t height = 320;
+  std::wstring platformType = L"PocketPC";  // or "SmartPhone"
+  int32_t scale = 0;                        // 0: the largest whole number that fits the desktop
+  bool help = false;                        // --help: list the options and start nothing
+};
+
+constexpr int32_t kMinScreenSide = 32;
+constexpr int32_t kMaxScreenSide = 4096;
+constexpr int32_t kMaxScale = 16;
+
+// Reads the options after the program name. False with a one-line reason for anything it does
+// not understand; the options are then left as they were.
+bool ParseDeviceOptions(int argc, const char* const* argv, DeviceOptions& options, std::string& error);
+
+// The --help text.
+std::string DeviceOptionsHelp(const std::string& program);
+
+// The largest whole scale at which a screen fits the desktop's usable area; at least 1.
+int32_t FittingScale(int32_t width, int32_t height, int32_t desktopWidth, int32_t desktopHeight);
+
+}  // namespace host

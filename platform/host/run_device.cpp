@@ -1,0 +1,32 @@
+// RunDevice: device options, then the desktop device, then the game.
+#include "platform/host/run_device.h"
+
+#include <cstdio>
+#include <string>
+
+#include "platform/host/device_options.h"
+#include "platform/host/sdl_host.h"
+
+namespace host {
+
+int RunDevice(int argc, char** argv, const std::function<int()>& runGame) {
+  std::string program = argc > 0 && argv[0] != nullptr ? argv[0] : "tessarock";
+  if (const size_t slash = program.rfind('/'); slash != std::string::npos) {
+    program.erase(0, slash + 1);
+  }
+  DeviceOptions options;
+  std::string error;
+  if (!ParseDeviceOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", program.c_str(), error.c_str(), program.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(DeviceOptionsHelp(program).c_str(), stdout);
+    return 0;
+  }
+  SdlHost device(options);
+  const ScopedHost installed(device);
+  return runGame();
+}
+
+}  // namespace host

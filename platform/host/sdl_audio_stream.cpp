@@ -1,0 +1,129 @@
+// SdlAudioStream: a byte queue that SDL's audio thread drains, or the clock drains in silence.
+#include "platform/host/sdl_audio_stream.h"
+
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+
+namespace host {
+namespace {
+
+uint64_t SteadyMilliseconds() {
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count());
+}
+
+void SaySilentOnce(const char* why) {
+  static bool said = false;
+  if (!said) {
+    said = true;
+    std::fprintf(stderr, "tessarock: no audio device (%s); the game runs silently\n", why);
+  }
+}
+
+}  // namespace
+
+SdlAudioStream::SdlAudioStream(bool openDevice, Clock clock) : clock_(clock ? std::move(clock) : SteadyMilliseconds) {
+  lastDrain_ = clock_();
+  if (!openDevice) {
+    return;
+  }
+  SDL_SetMainReady();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    SaySilentOnce(SDL_GetError());
+    return;
+  }
+  audioSubsystem_ = true;
+  SDL_AudioSpec want;
+  SDL_zero(want);
+  want.freq = static_cast<int>(kSampleRate);
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = &SdlAudioStream::Callback;
+  want.userdata = this;
+  SDL_AudioSpec have;
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device_ == 0) {
+    SaySilentOnce(SDL_GetError());
+    return;
+  }
+  SDL_PauseAudioDevice(device_, 0);
+}
+
+SdlAudioStream::~SdlAudioStream() {
+  if (device_ != 0) {
+    SDL_CloseAudioDevice(device_);  // waits for the callback to finish
+    device_ = 0;
+  }
+  if (audioSubsystem_) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+}
+
+void SdlAudioStream::Callback(void* self, uint8_t* out, int length) {
+  static_cast<SdlAudioStream*>(self)->Play(out, static_cast<size_t>(std::max(length, 0)));
+}
+
+void SdlAudioStream::Play(uint8_t* out, size_t length) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  const size_t available = queue_.size() - readPosition_;
+  const size_t n = std::min(available, length);
+  if (n > 0) {
+    std::memcpy(out, queue_.data() + readPosition_, n);
+  }
+  // Whatever the game has not queued yet plays as silence.
+  std::memset(out + n, 0, length - n);
+  Consume(n);
+}
+
+void SdlAudioStream::Consume(size_t bytes) {
+  readPosition_ += bytes;
+  if (readPosition_ == queue_.size()) {
+    queue_.clear();
+    readPosition_ = 0;
+  } else if (readPosition_ > queue_.size() / 2) {
+    queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(readPosition_));
+    readPosition_ = 0;
+  }
+}
+
+void SdlAudioStream::DrainSilently() {
+  if (device_ != 0) {
+    return;
+  }
+  const uint64_t now = clock_();
+  const uint64_t elapsed = now - lastDrain_;
+  lastDrain_ = now;
+  if (queue_.size() == readPosition_) {
+    drainRemainder_ = 0;  // an idle stream builds up no credit
+    return;
+  }
+  const uint64_t total = elapsed * kSampleRate + drainRemainder_;
+  drainRemainder_ = total % 1000;
+  const uint64_t bytes = total / 1000 * kBytesPerFrame;
+  Consume(static_cast<size_t>(std::min<uint64_t>(bytes, queue_.size() - readPosition_)));
+}
+
+void SdlAudioStream::Queue(const void* bytes, uint32_t count) {
+  if (bytes == nullptr || count == 0) {
+    return;
+  }
+  const std::lock_guard<std::mutex> lock(mutex_);
+  DrainSilently();
+  const auto* begin = static_cast<const uint8_t*>(bytes);
+  queue_.insert(queue_.end(), begin, begin + count);
+}
+
+uint32_t SdlAudioStream::QueuedBytes() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  DrainSilently();
+  return static_cast<uint32_t>(queue_.size() - readPosition_);
+}
+
+}  // namespace host

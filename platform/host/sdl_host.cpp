@@ -1,0 +1,516 @@
+// SdlHost: the device's window, keys, stylus, display and audio on SDL2.
+#include "platform/host/sdl_host.h"
+
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "platform/host/screen_layout.h"
+#include "platform/host/utf8.h"
+
+namespace host {
+namespace {
+
+// The one window of the program, and the stand-in for another copy's window; both even, so the
+// "bring to front" bit 0 can be told apart.
+constexpr WindowHandle kMainWindow = 2;
+constexpr WindowHandle kRunningCopyWindow = 4;
+
+constexpr intptr_t kKeyDownParam = 1;
+constexpr intptr_t kKeyUpParam = kKeyWasDownBit | 1 | (intptr_t{1} << 31);
+
+// The hardware keys the keyboard stands for; every other key has no counterpart on the device.
+uint32_t DeviceKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_UP:
+      return vk::kUp;
+    case SDLK_DOWN:
+      return vk::kDown;
+    case SDLK_LEFT:
+      return vk::kLeft;
+    case SDLK_RIGHT:
+      return vk::kRight;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return vk::kReturn;
+    case SDLK_z:
+    case SDLK_SPACE:
+      return vk::kZ;
+    case SDLK_x:
+      return vk::kX;
+    case SDLK_c:
+      return vk::kC;
+    case SDLK_F1:
+      return vk::kSoftLeft;
+    case SDLK_F2:
+      return vk::kSoftRight;
+    default:
+      return 0;
+  }
+}
+
+bool DriverShowsBoxes() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+}
+
+}  // namespace
+
+SdlHost::SdlHost(const DeviceOptions& options) : options_(options) {
+  SDL_SetMainReady();
+  audio_ = std::make_unique<SdlAudioStream>();
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");         // nearest neighbour
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");     // a tap on the unfocused window counts
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");  // the framework decides that
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "tessarock: no display (%s)\n", SDL_GetError());
+  } else {
+    video_ = true;
+    toFrontEvent_ = SDL_RegisterEvents(1);
+  }
+  scale_ = options_.scale;
+  if (scale_ <= 0) {
+    SDL_Rect usable{0, 0, 0, 0};
+    if (video_ && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+      scale_ = FittingScale(options_.width, options_.height, usable.w, usable.h);
+    } else {
+      scale_ = 1;
+    }
+  }
+}
+
+SdlHost::~SdlHost() {
+  instance_.Stop();
+  DestroyRenderer();
+  if (window_ != nullptr) {
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+  }
+  if (video_) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  audio_.reset();
+  SDL_Quit();
+}
+
+bool SdlHost::PlatformType(std::wstring& type) const {
+  type = options_.platformType;
+  return true;
+}
+
+std::wstring SdlHost::ExecutablePath() const {
+  char buffer[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  std::string path = n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string("tessarock");
+  std::wstring wide = Utf8ToWide(path);
+  std::replace(wide.begin(), wide.end(), L'/', L'\\');
+  return wide;
+}
+
+std::string SdlHost::NativePath(const std::wstring& designPath) const {
+  std::string path = WideToUtf8(designPath);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+uint32_t SdlHost::TickCount() { return static_cast<uint32_t>(SDL_GetTicks64()); }
+
+void SdlHost::Sleep(uint32_t milliseconds) {
+  if (milliseconds == 0) {
+    std::this_thread::yield();
+  } else {
+    SDL_Delay(milliseconds);
+  }
+}
+
+bool SdlHost::RegisterWindowClass(const std::wstring& className, WindowProc proc, bool doubleClicks) {
+  if (className.empty() || proc == nullptr) {
+    return false;
+  }
+  className_ = className;
+  proc_ = proc;
+  doubleClicks_ = doubleClicks;
+  return true;
+}
+
+WindowHandle SdlHost::CreateMainWindow(const std::wstring& className, const std::wstring& title,
+                                       void* createParameter) {
+  if (!video_ || proc_ == nullptr || className != className_ || window_ != nullptr) {
+    if (!video_) {
+      std::fputs("tessarock: no display to open a window on\n", stderr);
+    }
+    return 0;
+  }
+  window_ = SDL_CreateWindow(WideToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             options_.width * scale_, options_.height * scale_, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+  if (window_ == nullptr) {
+    std::fprintf(stderr, "tessarock: could not open a window (%s)\n", SDL_GetError());
+    return 0;
+  }
+  // Never smaller than the screen at scale 1, so the whole display can always be seen.
+  SDL_SetWindowMinimumSize(window_, options_.width, options_.height);
+  handle_ = kMainWindow;
+  const uint32_t toFront = toFrontEvent_;
+  instance_.Listen(SingleInstance::SocketPathFor(className), title, [toFront] {
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = toFront;
+    SDL_PushEvent(&event);  // safe from any thread; wakes the message wait
+  });
+  void* parameter = createParameter;
+  proc_(handle_, kMsgCreate, 0, reinterpret_cast<intptr_t>(&parameter));
+  return handle_;
+}
+
+void SdlHost::DestroyMainWindow(WindowHandle window) {
+  if (window == 0 || window != handle_) {
+    return;
+  }
+  if (proc_ != nullptr) {
+    proc_(handle_, kMsgDestroy, 0, 0);
+  }
+  instance_.Stop();
+  DestroyRenderer();
+  screenOpen_ = false;
+  SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  handle_ = 0;
+}
+
+void SdlHost::Post(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  queue_.push_back(Message{handle_, message, wParam, lParam});
+}
+
+void SdlHost::PostMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  queue_.push_back(Message{window, message, wParam, lParam});
+}
+
+void SdlHost::PostQuitMessage(int32_t exitCode) {
+  queue_.push_back(Message{0, kMsgQuit, static_cast<uintptr_t>(exitCode), 0});
+}
+
+void SdlHost::Pump() {
+  if (!video_) {
+    return;
+  }
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) {
+    Translate(event);
+  }
+}
+
+bool SdlHost::PeekMessage(Message& message) {
+  Pump();
+  if (queue_.empty()) {
+    return false;
+  }
+  message = queue_.front();
+  queue_.pop_front();
+  return true;
+}
+
+void SdlHost::WaitForMessage(uint32_t timeoutMilliseconds) {
+  Pump();
+  if (!queue_.empty()) {
+    return;
+  }
+  if (!video_) {
+    SDL_Delay(timeoutMilliseconds);
+    return;
+  }
+  SDL_Event event;
+  if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<uint32_t>(timeoutMilliseconds, INT_MAX))) != 0) {
+    Translate(event);
+    Pump();
+  }
+}
+
+void SdlHost::Translate(const SDL_Event& event) {
+  if (event.type == toFrontEvent_ && toFrontEvent_ != 0) {
+    BringToFront();
+    return;
+  }
+  switch (event.type) {
+    case SDL_QUIT:  // the window's close button, or the session asking the program to end
+      Post(kMsgSysCommand, kSysCommandClose, 0);
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED:
+          Post(kMsgActivate, kActivateActive, 0);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          Post(kMsgActivate, kActivateInactive, 0);
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      const uint32_t key = DeviceKey(event.key.keysym.sym);
+      if (key == 0) {
+        break;
+      }
+      if (event.type == SDL_KEYDOWN) {
+        Post(kMsgKeyDown, key, event.key.repeat != 0 ? (kKeyWasDownBit | kKeyDownParam) : kKeyDownParam);
+      } else {
+        Post(kMsgKeyUp, key, kKeyUpParam);
+      }
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT) {
+        stylusDown_ = true;
+        SDL_CaptureMouse(SDL_TRUE);  // the lift arrives even off the window
+        const bool doubleClick = doubleClicks_ && event.button.clicks >= 2 && event.button.clicks % 2 == 0;
+        Post(doubleClick ? kMsgStylusDoubleClick : kMsgStylusDown, 1, PackPoint(event.button.x, event.button.y));
+      }
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button == SDL_BUTTON_LEFT && stylusDown_) {
+        stylusDown_ = false;
+        SDL_CaptureMouse(SDL_FALSE);
+        Post(kMsgStylusUp, 0, PackPoint(event.button.x, event.button.y));
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      // A stylus only moves while it touches the screen; a hovering mouse is not one.
+      if (stylusDown_) {
+        Post(kMsgStylusMove, 1, PackPoint(event.motion.x, event.motion.y));
+      }
+      break;
+    case SDL_RENDER_TARGETS_RESET:
+      surfacesLost_ = true;
+      break;
+    case SDL_RENDER_DEVICE_RESET:
+      surfacesLost_ = true;
+      if (screenOpen_) {
+        DestroyRenderer();
+        CreateRenderer();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+intptr_t SdlHost::DispatchMessage(const Message& message) {
+  if (message.window != 0 && message.window == handle_ && proc_ != nullptr) {
+    return proc_(message.window, message.message, message.wParam, message.lParam);
+  }
+  return DefaultWindowProc(message.window, message.message, message.wParam, message.lParam);
+}
+
+intptr_t SdlHost::DefaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t) {
+  if (message == kMsgSysCommand && (wParam & 0xFFF0u) == kSysCommandClose && window == handle_ && handle_ != 0) {
+    DestroyMainWindow(handle_);
+  }
+  return 0;
+}
+
+void SdlHost::BringToFront() {
+  if (window_ == nullptr) {
+    return;
+  }
+  SDL_ShowWindow(window_);
+  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0) {
+    SDL_RestoreWindow(window_);
+  }
+  SDL_RaiseWindow(window_);
+}
+
+void SdlHost::SetFocus(WindowHandle window) {
+  if (window == handle_ && window_ != nullptr) {
+    SDL_RaiseWindow(window_);
+  }
+}
+
+void SdlHost::ShowWindow(WindowHandle window) {
+  if (window == handle_) {
+    BringToFront();
+  }
+}
+
+void SdlHost::MinimiseWindow(WindowHandle window) {
+  if (window == handle_ && window_ != nullptr) {
+    SDL_MinimizeWindow(window_);
+  }
+}
+
+void SdlHost::SetFullScreen(WindowHandle window, bool on) {
+  // A desktop has no task bar to hide: full screen means the window is shown and in front, and
+  // leaving it changes nothing.
+  if (on && window == handle_) {
+    BringToFront();
+  }
+}
+
+void SdlHost::SetForegroundWindow(WindowHandle window) {
+  const WindowHandle handle = window & ~WindowHandle{1};
+  if (handle == kRunningCopyWindow && !runningCopySocket_.empty()) {
+    SingleInstance::AskToFront(runningCopySocket_);
+  } else if (handle != 0 && handle == handle_) {
+    BringToFront();
+  }
+}
+
+WindowHandle SdlHost::FindWindow(const std::wstring& className, const std::wstring& title) {
+  const std::string socket = SingleInstance::SocketPathFor(className);
+  if (instance_.Listening() || !SingleInstance::AskRunning(socket, title)) {
+    return 0;
+  }
+  runningCopySocket_ = socket;
+  return kRunningCopyWindow;
+}
+
+void SdlHost::ShowMessageBox(WindowHandle owner, const std::wstring& text, const std::wstring& caption) {
+  const std::string message = WideToUtf8(text);
+  const std::string title = WideToUtf8(caption);
+  if (video_ && DriverShowsBoxes()) {
+    SDL_Window* parent = (owner != 0 && owner == handle_) ? window_ : nullptr;
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), parent) == 0) {
+      return;
+    }
+  }
+  std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
+}
+
+bool SdlHost::CreateRenderer() {
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (renderer_ == nullptr) {
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (renderer_ == nullptr) {
+    std::fprintf(stderr, "tessarock: could not draw in the window (%s)\n", SDL_GetError());
+    return false;
+  }
+  SDL_RendererInfo info;
+  vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, screenWidth_,
+                               screenHeight_);
+  if (texture_ == nullptr) {
+    std::fprintf(stderr, "tessarock: no 16-bit picture of %dx%d (%s)\n", screenWidth_, screenHeight_,
+                 SDL_GetError());
+    return false;
+  }
+  nextPresent_ = 0;
+  return true;
+}
+
+void SdlHost::DestroyRenderer() {
+  if (texture_ != nullptr) {
+    SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+  }
+  if (renderer_ != nullptr) {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+  }
+}
+
+HRESULT SdlHost::OpenScreen(int32_t width, int32_t height) {
+  if (window_ == nullptr || width <= 0 || height <= 0) {
+    return result::kFail;
+  }
+  DestroyRenderer();
+  screenWidth_ = width;
+  screenHeight_ = height;
+  if (!CreateRenderer()) {
+    const bool noPicture = renderer_ != nullptr;
+    DestroyRenderer();
+    return noPicture ? result::kKitNo16BitDisplay : result::kFail;
+  }
+  screenOpen_ = true;
+  return result::kOk;
+}
+
+void SdlHost::CloseScreen() {
+  DestroyRenderer();
+  screenOpen_ = false;
+}
+
+void SdlHost::Present(const uint16_t* pixels, int32_t pitchInPixels, int32_t width, int32_t height) {
+  if (!screenOpen_ || pixels == nullptr || width != screenWidth_ || height != screenHeight_) {
+    return;
+  }
+  if (texture_ == nullptr && !CreateRenderer()) {
+    return;
+  }
+  SDL_UpdateTexture(texture_, nullptr, pixels, pitchInPixels * static_cast<int>(sizeof(uint16_t)));
+  int outputWidth = 0;
+  int outputHeight = 0;
+  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+  const ScreenLayout layout = FitScreen(outputWidth, outputHeight, screenWidth_, screenHeight_);
+  const SDL_Rect target{layout.x, layout.y, screenWidth_ * layout.scale, screenHeight_ * layout.scale};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+  SDL_RenderPresent(renderer_);
+  Pace();
+}
+
+void SdlHost::Pace() {
+  if (vsync_) {
+    return;
+  }
+  // No monitor to wait for: keep to 60 frames a second, as a display's refresh would.
+  const uint64_t frequency = SDL_GetPerformanceFrequency();
+  const uint64_t period = frequency / 60;
+  const uint64_t now = SDL_GetPerformanceCounter();
+  if (nextPresent_ == 0 || now > nextPresent_ + period) {
+    nextPresent_ = now + period;  // the first frame, or one that came late: start afresh
+    return;
+  }
+  if (now < nextPresent_) {
+    const uint64_t waitMs = (nextPresent_ - now) * 1000 / frequency;
+    if (waitMs > 0) {
+      SDL_Delay(static_cast<uint32_t>(waitMs));
+    }
+  }
+  nextPresent_ += period;
+}
+
+void SdlHost::WindowToDisplay(int32_t& x, int32_t& y) const {
+  if (window_ == nullptr || screenWidth_ <= 0 || screenHeight_ <= 0) {
+    return;
+  }
+  int windowWidth = 0;
+  int windowHeight = 0;
+  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
+  int outputWidth = windowWidth;
+  int outputHeight = windowHeight;
+  if (renderer_ != nullptr) {
+    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+  }
+  // Window points become drawable pixels first (they differ on high-density screens).
+  if (windowWidth > 0 && windowHeight > 0) {
+    x = x * outputWidth / windowWidth;
+    y = y * outputHeight / windowHeight;
+  }
+  AreaToScreen(FitScreen(outputWidth, outputHeight, screenWidth_, screenHeight_), x, y);
+}
+
+bool SdlHost::TakeSurfacesLost() {
+  const bool lost = surfacesLost_;
+  surfacesLost_ = false;
+  return lost;
+}
+
+GameKeyCodes SdlHost::GameKeys() const {
+  return GameKeyCodes{vk::kUp, vk::kDown, vk::kLeft, vk::kRight, vk::kReturn, vk::kZ, vk::kX, vk::kC};
+}
+
+bool SdlHost::OpenKeys() {
+  keysHeld_ = true;  // the keyboard is the window's while it has the focus; nothing to take
+  return true;
+}
+
+}  // namespace host

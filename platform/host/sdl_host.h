@@ -1,0 +1,106 @@
+// SdlHost: the desktop as the device. The screen is a window scaled by a whole number with
+// nearest-neighbour pixels, the left mouse button is the stylus, the keyboard holds the hardware
+// keys, the flip is paced by the monitor, and a Unix socket keeps to one running copy.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "platform/host/device_options.h"
+#include "platform/host/host.h"
+#include "platform/host/sdl_audio_stream.h"
+#include "platform/host/single_instance.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace host {
+
+class SdlHost final : public Host {
+ public:
+  // Opens the audio output first (the sound layer may use it before any window exists), then
+  // the video system; without a display the host still runs, and its message boxes go to
+  // standard error.
+  explicit SdlHost(const DeviceOptions& options);
+  ~SdlHost() override;
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
+  bool HasDisplay() const { return video_; }
+  int32_t Scale() const { return scale_; }
+  // True when the monitor paces the flip; otherwise Present keeps to 60 frames a second.
+  bool VsyncPaced() const { return vsync_; }
+
+  int32_t ScreenWidth() const override { return options_.width; }
+  int32_t ScreenHeight() const override { return options_.height; }
+  bool PlatformType(std::wstring& type) const override;
+  std::wstring ExecutablePath() const override;
+  std::string NativePath(const std::wstring& designPath) const override;
+  uint32_t TickCount() override;
+  void Sleep(uint32_t milliseconds) override;
+  bool RegisterWindowClass(const std::wstring& className, WindowProc proc, bool doubleClicks) override;
+  WindowHandle CreateMainWindow(const std::wstring& className, const std::wstring& title,
+                                void* createParameter) override;
+  void DestroyMainWindow(WindowHandle window) override;
+  void PostMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+  void PostQuitMessage(int32_t exitCode) override;
+  bool PeekMessage(Message& message) override;
+  void WaitForMessage(uint32_t timeoutMilliseconds) override;
+  intptr_t DispatchMessage(const Message& message) override;
+  intptr_t DefaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+  void SetFocus(WindowHandle window) override;
+  void ShowWindow(WindowHandle window) override;
+  void MinimiseWindow(WindowHandle window) override;
+  void SetFullScreen(WindowHandle window, bool on) override;
+  void SetForegroundWindow(WindowHandle window) override;
+  WindowHandle FindWindow(const std::wstring& className, const std::wstring& title) override;
+  void ShowMessageBox(WindowHandle owner, const std::wstring& text, const std::wstring& caption) override;
+  HRESULT OpenScreen(int32_t width, int32_t height) override;
+  void CloseScreen() override;
+  void Present(const uint16_t* pixels, int32_t pitchInPixels, int32_t width, int32_t height) override;
+  void WindowToDisplay(int32_t& x, int32_t& y) const override;
+  bool TakeSurfacesLost() override;
+  GameKeyCodes GameKeys() const override;
+  bool OpenKeys() override;
+  void CloseKeys() override { keysHeld_ = false; }
+  AudioStream& Audio() override { return *audio_; }
+
+ private:
+  void Pump();
+  void Translate(const SDL_Event& event);
+  void Post(uint32_t message, uintptr_t wParam, intptr_t lParam);
+  void BringToFront();
+  bool CreateRenderer();
+  void DestroyRenderer();
+  void Pace();
+
+  DeviceOptions options_;
+  std::unique_ptr<SdlAudioStream> audio_;
+  bool video_ = false;
+  int32_t scale_ = 1;
+  uint32_t toFrontEvent_ = 0;
+  std::deque<Message> queue_;
+  std::wstring className_;
+  WindowProc proc_ = nullptr;
+  bool doubleClicks_ = false;
+  SDL_Window* window_ = nullptr;
+  WindowHandle handle_ = 0;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int32_t screenWidth_ = 0;
+  int32_t screenHeight_ = 0;
+  bool screenOpen_ = false;
+  bool vsync_ = false;
+  uint64_t nextPresent_ = 0;  // performance-counter time before which no frame is shown
+  bool surfacesLost_ = false;
+  bool keysHeld_ = false;
+  bool stylusDown_ = false;
+  SingleInstance instance_;
+  std::string runningCopySocket_;
+};
+
+}  // namespace host

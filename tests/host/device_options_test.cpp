@@ -1,0 +1,96 @@
+// Tests of the device options on the command line and of fitting the screen into the desktop.
+#include "platform/host/device_options.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct Parsed {
+  bool ok;
+  host::DeviceOptions options;
+  std::string error;
+};
+
+Parsed Parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "tessarock");
+  Parsed p{false, {}, {}};
+  p.ok = host::ParseDeviceOptions(static_cast<int>(args.size()), args.data(), p.options, p.error);
+  return p;
+}
+
+TEST(DeviceOptionsTest, NoOptionsIsAPocketPcOf240x320AtTheFittingScale) {
+  const Parsed p = Parse({});
+  ASSERT_TRUE(p.ok);
+  EXPECT_EQ(p.options.width, 240);
+  EXPECT_EQ(p.options.height, 320);
+  EXPECT_EQ(p.options.platformType, L"PocketPC");
+  EXPECT_EQ(p.options.scale, 0);
+  EXPECT_FALSE(p.options.help);
+}
+
+TEST(DeviceOptionsTest, EachOptionSetsItsPartOfTheDevice) {
+  struct Case {
+    std::vector<const char*> args;
+    int32_t width;
+    int32_t height;
+    const wchar_t* platform;
+    int32_t scale;
+  };
+  const Case cases[] = {
+      {{"--size", "176x220"}, 176, 220, L"PocketPC", 0},
+      {{"--size=320X240", "--smartphone"}, 320, 240, L"SmartPhone", 0},
+      {{"-s", "240x240", "--scale", "3"}, 240, 240, L"PocketPC", 3},
+      {{"--scale=1", "320x320"}, 320, 320, L"PocketPC", 1},
+      {{"--smartphone", "--pocketpc", "480x640"}, 480, 640, L"PocketPC", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const Parsed p = Parse(c.args);
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.options.width, c.width);
+    EXPECT_EQ(p.options.height, c.height);
+    EXPECT_EQ(p.options.platformType, c.platform);
+    EXPECT_EQ(p.options.scale, c.scale);
+  }
+  EXPECT_TRUE(Parse({"--help"}).options.help);
+  EXPECT_TRUE(Parse({"-h"}).options.help);
+}
+
+TEST(DeviceOptionsTest, AnythingNotUnderstoodIsRefusedWithAReasonAndChangesNothing) {
+  const std::vector<std::vector<const char*>> bad = {
+      {"--size"},          {"--size", "240"},     {"--size", "0x320"},  {"--size", "240x-1"},
+      {"--size", "5000x5000"}, {"--size", "240x320x2"}, {"--scale", "0"}, {"--scale", "17"},
+      {"--scale", "2.5"},  {"--scale", "+2"},     {"--fullscreen"},     {"--help=yes"},
+      {"x320"},            {"240x"},              {"--size", "99999999999x1"},
+  };
+  for (const auto& args : bad) {
+    SCOPED_TRACE(args.back());
+    host::DeviceOptions options;
+    options.width = 1;
+    std::vector<const char*> argv = args;
+    argv.insert(argv.begin(), "tessarock");
+    std::string error;
+    EXPECT_FALSE(host::ParseDeviceOptions(static_cast<int>(argv.size()), argv.data(), options, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(options.width, 1);
+  }
+}
+
+TEST(DeviceOptionsTest, HelpNamesEveryOption) {
+  const std::string help = host::DeviceOptionsHelp("tessarock");
+  for (const char* option : {"--size", "--pocketpc", "--smartphone", "--scale", "--help"}) {
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  }
+}
+
+TEST(DeviceOptionsTest, TheFittingScaleIsTheLargestWholeNumberThatFits) {
+  EXPECT_EQ(host::FittingScale(240, 320, 1920, 1040), 3);
+  EXPECT_EQ(host::FittingScale(240, 320, 1024, 768), 2);
+  EXPECT_EQ(host::FittingScale(320, 240, 640, 480), 2);
+  EXPECT_EQ(host::FittingScale(240, 320, 200, 200), 1);  // never below 1
+  EXPECT_EQ(host::FittingScale(32, 32, 100000, 100000), host::kMaxScale);
+}
+
+}  // namespace

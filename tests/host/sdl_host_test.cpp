@@ -1,0 +1,214 @@
+// Tests of the desktop device on SDL's dummy video driver: the window and its messages, the key
+// map, the stylus, and a frame presented on the screen.
+#include "platform/host/sdl_host.h"
+
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+std::vector<host::Message>* g_received = nullptr;
+void* g_createParameter = nullptr;
+
+intptr_t RecordingProc(host::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (g_received != nullptr) {
+    g_received->push_back(host::Message{window, message, wParam, lParam});
+  }
+  if (message == host::kMsgCreate) {
+    g_createParameter = *reinterpret_cast<void* const*>(lParam);
+  }
+  return 0;
+}
+
+class SdlHostTest : public testing::Test {
+ protected:
+  static host::DeviceOptions Options() {
+    // SDL's stand-ins for a screen and loudspeakers, unless the run asks for real ones.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    host::DeviceOptions options;
+    options.scale = 2;
+    return options;
+  }
+  void SetUp() override {
+    g_received = &received_;
+    if (!device_.HasDisplay()) {
+      GTEST_SKIP() << "SDL has no video driver here";
+    }
+    ASSERT_TRUE(device_.RegisterWindowClass(L"Probe WndCls", &RecordingProc, true));
+    window_ = device_.CreateMainWindow(L"Probe WndCls", L"Probe", this);
+    ASSERT_NE(window_, 0u);
+  }
+  void TearDown() override {
+    if (window_ != 0) {
+      device_.DestroyMainWindow(window_);
+    }
+    g_received = nullptr;
+  }
+
+  // Every message waiting now, as the frame loop would take them.
+  std::vector<host::Message> Drain() {
+    std::vector<host::Message> out;
+    host::Message m;
+    while (device_.PeekMessage(m)) {
+      out.push_back(m);
+    }
+    return out;
+  }
+
+  static void PushKey(uint32_t type, SDL_Keycode key, bool repeat = false) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = type;
+    e.key.keysym.sym = key;
+    e.key.repeat = repeat ? 1 : 0;
+    SDL_PushEvent(&e);
+  }
+  static void PushButton(uint32_t type, int32_t x, int32_t y, uint8_t clicks = 1) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    e.button.clicks = clicks;
+    SDL_PushEvent(&e);
+  }
+  static void PushMotion(int32_t x, int32_t y) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    SDL_PushEvent(&e);
+  }
+
+  std::vector<host::Message> received_;
+  host::SdlHost device_{Options()};
+  host::WindowHandle window_ = 0;
+};
+
+TEST_F(SdlHostTest, TheWindowIsCreatedWithItsMessageAndAFrameIsPresented) {
+  ASSERT_FALSE(received_.empty());
+  EXPECT_EQ(received_.front().message, host::kMsgCreate);
+  EXPECT_EQ(g_createParameter, this);
+  EXPECT_EQ(device_.ScreenWidth(), 240);
+  EXPECT_EQ(device_.ScreenHeight(), 320);
+  EXPECT_EQ(device_.Scale(), 2);
+
+  ASSERT_EQ(device_.OpenScreen(240, 320), result::kOk);
+  std::vector<uint16_t> frame(240 * 320, 0x07E0);
+  device_.Present(frame.data(), 240, 240, 320);
+  device_.Present(frame.data(), 240, 240, 320);
+
+  // At scale 2 with no bars, window pixel (21, 41) shows display pixel (10, 20).
+  int32_t x = 21;
+  int32_t y = 41;
+  device_.WindowToDisplay(x, y);
+  EXPECT_EQ(x, 10);
+  EXPECT_EQ(y, 20);
+  device_.CloseScreen();
+}
+
+TEST_F(SdlHostTest, KeysBecomeTheDevicesKeysWithTheRepeatBit) {
+  Drain();
+  PushKey(SDL_KEYDOWN, SDLK_UP);
+  PushKey(SDL_KEYDOWN, SDLK_UP, true);
+  PushKey(SDL_KEYUP, SDLK_UP);
+  PushKey(SDL_KEYDOWN, SDLK_a);  // no such key on the device
+  struct Mapped {
+    SDL_Keycode key;
+    uint32_t code;
+  };
+  const Mapped map[] = {{SDLK_DOWN, 0x28},  {SDLK_LEFT, 0x25}, {SDLK_RIGHT, 0x27}, {SDLK_RETURN, 0x0D},
+                        {SDLK_z, 0x5A},     {SDLK_SPACE, 0x5A}, {SDLK_x, 0x58},    {SDLK_c, 0x43},
+                        {SDLK_F1, 0x70},    {SDLK_F2, 0x71}};
+  for (const Mapped& m : map) {
+    PushKey(SDL_KEYDOWN, m.key);
+  }
+  const std::vector<host::Message> got = Drain();
+  ASSERT_EQ(got.size(), 3u + std::size(map));
+  EXPECT_EQ(got[0].message, host::kMsgKeyDown);
+  EXPECT_EQ(got[0].wParam, host::vk::kUp);
+  EXPECT_EQ(got[0].lParam & host::kKeyWasDownBit, 0);
+  EXPECT_EQ(got[1].lParam & host::kKeyWasDownBit, host::kKeyWasDownBit);
+  EXPECT_EQ(got[2].message, host::kMsgKeyUp);
+  for (size_t i = 0; i < std::size(map); ++i) {
+    EXPECT_EQ(got[3 + i].wParam, map[i].code) << i;
+    EXPECT_EQ(got[3 + i].window, window_);
+  }
+  // The device's key list names the same codes.
+  const host::GameKeyCodes keys = device_.GameKeys();
+  EXPECT_EQ(keys, (host::GameKeyCodes{0x26, 0x28, 0x25, 0x27, 0x0D, 0x5A, 0x58, 0x43}));
+}
+
+TEST_F(SdlHostTest, TheLeftButtonIsTheStylusAndMovesOnlyWhileItTouches) {
+  Drain();
+  PushMotion(1, 1);  // hovering
+  PushButton(SDL_MOUSEBUTTONDOWN, 10, 20);
+  PushMotion(11, 21);
+  PushButton(SDL_MOUSEBUTTONUP, 12, 22);
+  PushMotion(13, 23);
+  PushButton(SDL_MOUSEBUTTONDOWN, 12, 22, 2);  // the second press of a double click
+  PushButton(SDL_MOUSEBUTTONUP, 12, 22, 2);
+  const std::vector<host::Message> got = Drain();
+  const std::vector<uint32_t> expected = {host::kMsgStylusDown, host::kMsgStylusMove, host::kMsgStylusUp,
+                                          host::kMsgStylusDoubleClick, host::kMsgStylusUp};
+  std::vector<uint32_t> messages;
+  for (const host::Message& m : got) {
+    messages.push_back(m.message);
+  }
+  EXPECT_EQ(messages, expected);
+  ASSERT_EQ(got.size(), expected.size());
+  EXPECT_EQ(host::PointX(got[0].lParam), 10);
+  EXPECT_EQ(host::PointY(got[0].lParam), 20);
+  EXPECT_EQ(host::PointX(got[1].lParam), 11);
+}
+
+TEST_F(SdlHostTest, FocusAndClosingBecomeActivationAndTheCloseCommand) {
+  Drain();
+  const auto pushWindow = [](uint8_t what) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    SDL_PushEvent(&e);
+  };
+  pushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+  pushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+  pushWindow(SDL_WINDOWEVENT_RESTORED);
+  SDL_Event quit;
+  SDL_zero(quit);
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  SDL_Event reset;
+  SDL_zero(reset);
+  reset.type = SDL_RENDER_TARGETS_RESET;
+  SDL_PushEvent(&reset);
+  const std::vector<host::Message> got = Drain();
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[0].message, host::kMsgActivate);
+  EXPECT_EQ(got[0].wParam, host::kActivateInactive);
+  EXPECT_EQ(got[1].wParam, host::kActivateActive);
+  EXPECT_EQ(got[2].wParam, host::kActivateActive);
+  EXPECT_EQ(got[3].message, host::kMsgSysCommand);
+  EXPECT_EQ(got[3].wParam, host::kSysCommandClose);
+  EXPECT_TRUE(device_.TakeSurfacesLost());
+  EXPECT_FALSE(device_.TakeSurfacesLost());
+
+  // The close command's default handling destroys the window, which says so to its procedure.
+  received_.clear();
+  device_.DispatchMessage(got[3]);
+  ASSERT_EQ(received_.size(), 1u);
+  EXPECT_EQ(received_[0].message, host::kMsgSysCommand);
+  device_.DefaultWindowProc(window_, got[3].message, got[3].wParam, 0);
+  ASSERT_EQ(received_.size(), 2u);
+  EXPECT_EQ(received_[1].message, host::kMsgDestroy);
+  window_ = 0;
+}
+
+}  // namespace
