@@ -63,8 +63,13 @@ class CMikModPlayer {
 
 // The process-wide player, set up before main runs.
 CMikModPlayer& SoundPlayer();
+// Stops the music and every effect and puts the switches, the volumes and the output driver's
+// counts back as they were after set-up (tests only; libmikmod itself stays set up).
+void ResetSoundPlayerForTests();
 
-// Loads a .wav into the handle; on failure reports "Can't open %s" with the path.
+// Loads a .wav into the handle, freeing (and first silencing) any sample it held; on failure the
+// handle is left empty and "Can't open %s" is reported with the path. Only a mono PCM .wav that
+// libmikmod can play as written is handed to it (see sound/wave_check.h).
 void LoadEffect(SoundEffect* effect, const wchar_t* absolutePath);
 // Loads the module unless the handle already holds one; on failure reports "Can't open %s".
 void LoadMusic(MusicHandle* music, const wchar_t* absolutePath);

@@ -1,0 +1,62 @@
+// The check a .wav passes before libmikmod's sample loader sees it.
+#include "sound/wave_check.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint16_t kFormatPcm = 1;
+constexpr size_t kChunkHeaderBytes = 8;
+constexpr size_t kFormatBytes = 16;
+
+uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+uint32_t Read32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+
+bool FormatPlayable(const uint8_t* fmt) {
+  const uint16_t formatTag = Read16(fmt);
+  const uint16_t channels = Read16(fmt + 2);
+  const uint32_t rate = Read32(fmt + 4);
+  const uint16_t blockAlign = Read16(fmt + 12);
+  const uint16_t bits = Read16(fmt + 14);
+  if (formatTag != kFormatPcm || channels != 1 || rate == 0) {
+    return false;
+  }
+  // libmikmod reads the sample width from the block align alone.
+  return (blockAlign == 1 && bits == 8) || (blockAlign == 2 && bits == 16);
+}
+
+}  // namespace
+
+bool WaveLoaderCanTake(const uint8_t* bytes, size_t size) {
+  if (bytes == nullptr || size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0) {
+    return false;
+  }
+  bool haveFormat = false;
+  size_t at = 12;
+  // Chunks follow each other without the pad byte of odd lengths, as libmikmod steps over them.
+  while (size - at >= kChunkHeaderBytes) {
+    const uint8_t* chunk = bytes + at;
+    const uint32_t length = Read32(chunk + 4);
+    const size_t body = at + kChunkHeaderBytes;
+    const size_t left = size - body;
+    if (std::memcmp(chunk, "fmt ", 4) == 0) {
+      // libmikmod takes only the first format, and refuses a second.
+      if (haveFormat || length < kFormatBytes || left < kFormatBytes || !FormatPlayable(bytes + body)) {
+        return false;
+      }
+      haveFormat = true;
+    } else if (std::memcmp(chunk, "data", 4) == 0) {
+      // The first data chunk is the sample: it needs a format before it and all its bytes.
+      return haveFormat && length <= left;
+    }
+    if (length > left) {
+      return false;
+    }
+    at = body + length;
+  }
+  return false;
+}
