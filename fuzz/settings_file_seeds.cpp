@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
             head + "isgamesaved = 1\nsavescore = 4321\nsavestate = 4\nsavegrid = " + grid +
                 "\nsavenewblocks = 2,0,0,0,0,0,3,0,0,0,0,0,0,\nsavestateindex = 12\nsavenextlineindex = 3\n"
                 "savelines = 9\nsavenextlinetimeout = 30\nsaveintrouble = 1\n");
-  WriteSeed(argv[1], "odd", "level = 25\ncontinue = -1\nisgamesaved = 1\nsavegrid = 7,,-2,0x3\nname1 = ABCDEFGHIJKLMN\n");
+  WriteSeed(argv[1], "odd",
+            "level = 25\ncontinue = -1\nisgamesaved = 1\nsavegrid = 7,,-2,0x3\nname1 = ABCDEFGHIJKLMN\n");
   return 0;
 }

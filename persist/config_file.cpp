@@ -63,8 +63,8 @@ std::unique_ptr<ConfigEntry> ParseLine(char* line) {
   if (equals == nullptr) {
     return nullptr;
   }
-  const std::string_view key = TrimAndCut(std::string_view(line, static_cast<size_t>(equals - line)),
-                                          ConfigEntry::kKeySize);
+  const std::string_view key =
+      TrimAndCut(std::string_view(line, static_cast<size_t>(equals - line)), ConfigEntry::kKeySize);
   const std::string_view value = TrimAndCut(std::string_view(equals + 1), ConfigEntry::kValueSize);
   return MakeEntry(key, value);
 }

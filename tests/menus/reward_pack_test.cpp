@@ -1,9 +1,8 @@
 // Reward packs: registration with case-folded duplicates, the description file, stage video names.
 #include "menus/reward_pack.h"
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cwctype>

@@ -53,8 +53,7 @@ TEST_F(ConfigFileTest, LinesGiveTheirEntries) {
       {"blank lines", "\n\n  \n", {}},
       {"comment hides the equals", "#=\n=#\n", {{"", ""}}},
       {"comment after a value with equals", "a = 1 #b = 2\n", {{"a", "1"}}},
-      {"every whitespace kind", "\t key\v=\f value  with  inner  spaces \r\n",
-       {{"key", "value  with  inner  spaces"}}},
+      {"every whitespace kind", "\t key\v=\f value  with  inner  spaces \r\n", {{"key", "value  with  inner  spaces"}}},
       {"CRLF lines", "level = 3\r\nmusic = 0\r\n", {{"level", "3"}, {"music", "0"}}},
       {"last line without line end", "a = 1\nb = 2", {{"a", "1"}, {"b", "2"}}},
       {"key cut to its field", std::string(70, 'k') + "=v\n", {{std::string(63, 'k'), "v"}}},
@@ -75,8 +74,8 @@ TEST_F(ConfigFileTest, GetIntReadsAsStrtolWithBaseZero) {
   QEX_ConfigFile file;
   ASSERT_TRUE(file.Load(Path().c_str()));
   const std::vector<std::pair<const char*, int32_t>> cases = {
-      {"hex", 31},   {"octal", 8},         {"letters", 0},       {"neg", -5},  {"lead", 12},     {"badoct", 0},
-      {"big", INT32_MAX}, {"small", INT32_MIN}, {"empty", 0}, {"absent", 0}, {"two", 2}};
+      {"hex", 31},        {"octal", 8},         {"letters", 0}, {"neg", -5},   {"lead", 12}, {"badoct", 0},
+      {"big", INT32_MAX}, {"small", INT32_MIN}, {"empty", 0},   {"absent", 0}, {"two", 2}};
   for (const auto& [key, value] : cases) {
     EXPECT_EQ(file.GetInt(key), value) << key;
   }

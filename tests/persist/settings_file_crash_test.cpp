@@ -1,9 +1,8 @@
 // SaveSettings survives the process being killed at any moment: the file is always one whole save.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <random>
@@ -84,8 +83,8 @@ TEST_F(SettingsFileCrashTest, KilledWhileSavingLeavesOneWholeFile) {
   // Both contents turned up, so the kills fell among the child's saves rather than before them.
   EXPECT_GT(quietSeen, 0);
   EXPECT_GT(suspendedSeen, 0);
-  std::printf("kills tried %d, files found whole %d (old or new: %d quiet, %d suspended), killed mid-save %d\n",
-              kKills, whole, quietSeen, suspendedSeen, killedMidSave);
+  std::printf("kills tried %d, files found whole %d (old or new: %d quiet, %d suspended), killed mid-save %d\n", kKills,
+              whole, quietSeen, suspendedSeen, killedMidSave);
   RecordProperty("kills", kKills);
   RecordProperty("whole", whole);
   RecordProperty("killed_mid_save", killedMidSave);

@@ -131,22 +131,32 @@ TEST_F(SettingsFileTest, SuspendedGameWrittenAndReadBackUnchanged) {
   const SettingsRecord saved = SuspendedGame();
   ASSERT_TRUE(SaveSettings(saved));
   const std::string text = DataFile();
-  EXPECT_EQ(KeysOf(text), (std::vector<std::string>{
-                              "girl",        "level",        "audio",          "music",
-                              "continue",    "name1",        "name2",          "name3",
-                              "name4",       "name5",        "name6",          "name7",
-                              "name8",       "name9",        "name10",         "high1",
-                              "high2",       "high3",        "high4",          "high5",
-                              "high6",       "high7",        "high8",          "high9",
-                              "high10",      "isgamesaved",  "savescore",      "savestate",
-                              "savegrid",    "savenewblocks", "savestateindex", "savenextlineindex",
-                              "savelines",   "savenextlinetimeout", "saveintrouble"}));
+  EXPECT_EQ(KeysOf(text), (std::vector<std::string>{"girl",           "level",
+                                                    "audio",          "music",
+                                                    "continue",       "name1",
+                                                    "name2",          "name3",
+                                                    "name4",          "name5",
+                                                    "name6",          "name7",
+                                                    "name8",          "name9",
+                                                    "name10",         "high1",
+                                                    "high2",          "high3",
+                                                    "high4",          "high5",
+                                                    "high6",          "high7",
+                                                    "high8",          "high9",
+                                                    "high10",         "isgamesaved",
+                                                    "savescore",      "savestate",
+                                                    "savegrid",       "savenewblocks",
+                                                    "savestateindex", "savenextlineindex",
+                                                    "savelines",      "savenextlinetimeout",
+                                                    "saveintrouble"}));
   const std::string grid = ValueOf(text, "savegrid");
   EXPECT_EQ(std::count(grid.begin(), grid.end(), ','), 224);
   EXPECT_EQ(grid.substr(0, 12), "-1,0,1,2,3,-");
   EXPECT_NE(grid.back(), ',');
   EXPECT_EQ(ValueOf(text, "savenewblocks"), "2,0,0,0,0,0,3,0,0,0,0,0,0,");
-  EXPECT_EQ(ValueOf(text, "name1"), "P\xE9" "0");
+  EXPECT_EQ(ValueOf(text, "name1"),
+            "P\xE9"
+            "0");
   EXPECT_EQ(ValueOf(text, "saveintrouble"), "1");
 
   SettingsRecord loaded;
@@ -181,8 +191,8 @@ TEST_F(SettingsFileTest, FileWithoutASavedGameLeavesTheRecordInMemory) {
 }
 
 TEST_F(SettingsFileTest, LevelIndexesOutsideTheTableReadAsZero) {
-  const std::vector<std::pair<std::string, int32_t>> cases = {
-      {"19", 19}, {"0x13", 19}, {"20", 0}, {"-1", 0}, {"99999999999", 0}, {"seven", 0}};
+  const std::vector<std::pair<std::string, int32_t>> cases = {{"19", 19}, {"0x13", 19},       {"20", 0},
+                                                              {"-1", 0},  {"99999999999", 0}, {"seven", 0}};
   for (const auto& [text, expected] : cases) {
     WriteDataFile("level = " + text + "\ncontinue = " + text + "\n");
     SettingsRecord r;

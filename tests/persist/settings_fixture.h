@@ -12,8 +12,7 @@
 
 class SettingsFixture : public ::testing::Test {
  protected:
-  SettingsFixture()
-      : device_(host::HeadlessConfig{.executableFolder = folder_.Path()}), scoped_(device_) {
+  SettingsFixture() : device_(host::HeadlessConfig{.executableFolder = folder_.Path()}), scoped_(device_) {
     ResetModulePathForTests();
   }
   ~SettingsFixture() override { ResetModulePathForTests(); }
