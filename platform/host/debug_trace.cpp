@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <string>
 
 namespace host {
 namespace {
@@ -26,6 +27,35 @@ bool TraceToStandardError() {
 #endif
 }
 
+// The program writes "%s" for a wide string, as the handheld's C library read it; the C library
+// here reads "%s" as a narrow one, so each bare "%s" becomes "%ls" before formatting.
+std::wstring WideStringFormat(const wchar_t* format) {
+  std::wstring out;
+  for (const wchar_t* p = format; *p != L'\0'; ++p) {
+    out += *p;
+    if (*p != L'%') {
+      continue;
+    }
+    ++p;
+    if (*p == L'%') {
+      out += *p;
+      continue;
+    }
+    // Flags, width and precision pass unchanged.
+    while (*p != L'\0' && std::wcschr(L"-+ #0123456789.*", *p) != nullptr) {
+      out += *p++;
+    }
+    if (*p == L'\0') {
+      break;
+    }
+    if (*p == L's') {
+      out += L'l';
+    }
+    out += *p;
+  }
+  return out;
+}
+
 }  // namespace
 
 TraceHook SetTraceHook(TraceHook hook) {
@@ -45,7 +75,8 @@ void DebugTrace(const wchar_t* format, ...) {
   wchar_t line[1024];
   va_list args;
   va_start(args, format);
-  const int n = std::vswprintf(line, sizeof line / sizeof line[0], format, args);
+  const std::wstring wideFormat = host::WideStringFormat(format != nullptr ? format : L"");
+  const int n = std::vswprintf(line, sizeof line / sizeof line[0], wideFormat.c_str(), args);
   va_end(args);
   if (n < 0) {
     line[sizeof line / sizeof line[0] - 1] = L'\0';

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/host/headless_host.h"
+#include "platform/host/sdl_host.h"
 #include "platform/kit/gapi_display.h"
 #include "platform/kit/gapi_surface.h"
 #include "platform/kit/gapi_timer.h"
@@ -513,6 +515,32 @@ TEST(GapiApplicationDeviceFailureTest, DisplayAndKeyFailuresShowTheBoxAndReturnT
     EXPECT_EQ(device.MainWindow(), 0u);
     EXPECT_FALSE(device.ScreenOpen());
   }
+}
+
+TEST(GapiApplicationDesktopTest, TheDesktopDeviceStartsRendersAndFlips) {
+  // SDL's stand-ins for a screen and loudspeakers, unless the run asks for real ones.
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  host::DeviceOptions options;
+  options.width = 176;
+  options.height = 220;
+  host::SdlHost device(options);
+  if (!device.HasDisplay()) {
+    GTEST_SKIP() << "SDL has no video driver here";
+  }
+  host::ScopedHost scope(device);
+  ProbeApp app(StandardApplicationConfig(&g_instanceTag, L"Tessarock desktop probe", 102));
+  app.script = [](ProbeApp& a, int frame) {
+    a.Display()->GetBackBuffer()->Fill(nullptr, 0x0000FF);
+    if (frame == 3) {
+      a.RequestQuit();
+    }
+  };
+  EXPECT_EQ(app.Execute(), result::kOk);
+  EXPECT_EQ(app.renderFlags.size(), 3u);
+  EXPECT_EQ(app.displaySurfaces, 1);
+  EXPECT_EQ(app.shutdowns, 1);
+  EXPECT_STREQ(app.ErrorText(), L"");
 }
 
 }  // namespace
