@@ -1,0 +1,51 @@
+// Tests of RunDevice: the game runs on a desktop device of the options' size and its exit code is
+// passed on; --help and bad options end before any device is made.
+#include "platform/host/run_device.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/host/host.h"
+
+namespace {
+
+int RunWith(std::vector<const char*> args, const std::function<int()>& game) {
+  args.insert(args.begin(), "/usr/games/tessarock");
+  std::vector<char*> argv;
+  for (const char* a : args) {
+    argv.push_back(const_cast<char*>(a));
+  }
+  return host::RunDevice(static_cast<int>(argv.size()), argv.data(), game);
+}
+
+TEST(RunDeviceTest, TheGameRunsOnTheDescribedDeviceAndItsExitCodeIsPassedOn) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  host::Host* const before = host::CurrentHostOrNull();
+  int32_t width = 0;
+  std::wstring platform;
+  const int code = RunWith({"--size", "320x240", "--smartphone", "--scale", "1"}, [&] {
+    width = host::CurrentHost().ScreenWidth();
+    host::CurrentHost().PlatformType(platform);
+    return 7;
+  });
+  EXPECT_EQ(code, 7);
+  EXPECT_EQ(width, 320);
+  EXPECT_EQ(platform, L"SmartPhone");
+  EXPECT_EQ(host::CurrentHostOrNull(), before);  // the desktop device is gone again
+}
+
+TEST(RunDeviceTest, HelpAndBadOptionsEndWithoutRunningTheGame) {
+  bool ran = false;
+  const auto game = [&] {
+    ran = true;
+    return 0;
+  };
+  EXPECT_EQ(RunWith({"--help"}, game), 0);
+  EXPECT_EQ(RunWith({"--scale", "zero"}, game), 2);
+  EXPECT_FALSE(ran);
+}
+
+}  // namespace
