@@ -64,13 +64,7 @@ void ScalarAlpha(uint16_t* dst, int32_t dstPitch, const uint32_t* src, int32_t s
     uint16_t* d = dst + static_cast<intptr_t>(y) * dstPitch;
     const uint32_t* s = src + static_cast<intptr_t>(y) * srcPitch;
     for (int32_t x = 0; x < w; ++x) {
-      const uint32_t a = s[x] >> 24;
-      if (a == 255u) {
-        const uint32_t p = s[x];
-        d[x] = static_cast<uint16_t>((((p & 0xFFu) >> 3) << 11) | (((p >> 10) & 0x3Fu) << 5) | ((p >> 19) & 0x1Fu));
-      } else if (a != 0u) {
-        d[x] = BlendRgba565(s[x], d[x]);
-      }
+      d[x] = BlendRgba565(s[x], d[x]);
     }
   }
 }

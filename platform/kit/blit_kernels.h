@@ -41,22 +41,13 @@ constexpr uint16_t Blend565(uint16_t s, uint16_t d, uint32_t a) {
   return static_cast<uint16_t>((r << 11) | (g << 5) | b);
 }
 
-// A 0xAABBGGRR pixel blended over a 5-6-5 one at eight bits a channel: the destination widened to
-// eight bits (top bits repeated into the low ones), blended by the source's alpha, rounded, then cut
-// back to 5-6-5. Alpha 255 gives the source's own 5-6-5 colour, alpha 0 leaves the destination.
+// A 0xAABBGGRR pixel blended over a 5-6-5 one by its own alpha: the source reduced to 5-6-5 as
+// every kit colour is, then blended as above. Alpha 255 gives the source's 5-6-5 colour, alpha 0
+// leaves the destination.
 constexpr uint16_t BlendRgba565(uint32_t s, uint16_t d) {
-  const uint32_t a = s >> 24;
-  const uint32_t ia = 255u - a;
-  const uint32_t d5r = (d >> 11) & 0x1Fu;
-  const uint32_t d6g = (d >> 5) & 0x3Fu;
-  const uint32_t d5b = d & 0x1Fu;
-  const uint32_t dr = (d5r << 3) | (d5r >> 2);
-  const uint32_t dg = (d6g << 2) | (d6g >> 4);
-  const uint32_t db = (d5b << 3) | (d5b >> 2);
-  const uint32_t r = Div255((s & 0xFFu) * a + dr * ia);
-  const uint32_t g = Div255(((s >> 8) & 0xFFu) * a + dg * ia);
-  const uint32_t b = Div255(((s >> 16) & 0xFFu) * a + db * ia);
-  return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+  const uint16_t s565 =
+      static_cast<uint16_t>((((s & 0xFFu) >> 3) << 11) | (((s >> 10) & 0x3Fu) << 5) | ((s >> 19) & 0x1Fu));
+  return Blend565(s565, d, s >> 24);
 }
 
 }  // namespace kit

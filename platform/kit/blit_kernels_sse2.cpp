@@ -7,6 +7,7 @@
 #include <emmintrin.h>
 
 #include <cstring>
+#include <cwchar>
 
 namespace kit {
 namespace {
@@ -15,30 +16,54 @@ inline __m128i Load(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast
 inline __m128i Load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 inline void Store(uint16_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
-// round(v / 255) for v + 127 below 65536, in each 16-bit lane: floor(t / 255) is (t * 0x8081) >> 23.
+// round(v / 255) in each 16-bit lane, for v up to 65406: floor(x / 255) is (x + 1) * 257 >> 16 for
+// every x below 65535, and rounding adds 127 first.
 inline __m128i Div255(__m128i v) {
-  const __m128i t = _mm_add_epi16(v, _mm_set1_epi16(127));
-  return _mm_srli_epi16(_mm_mulhi_epu16(t, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
+  return _mm_mulhi_epu16(_mm_add_epi16(v, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
-// Eight 5-6-5 pixels blended, channel by channel: round((s * a + d * (255 - a)) / 255).
-inline __m128i Blend8(__m128i s, __m128i d, __m128i a, __m128i ia) {
-  const __m128i mask5 = _mm_set1_epi16(0x1F);
-  const __m128i mask6 = _mm_set1_epi16(0x3F);
-  const __m128i r = Div255(_mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(s, 11), a),
-                                         _mm_mullo_epi16(_mm_srli_epi16(d, 11), ia)));
-  const __m128i g = Div255(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(s, 5), mask6), a),
-                                         _mm_mullo_epi16(_mm_and_si128(_mm_srli_epi16(d, 5), mask6), ia)));
-  const __m128i b = Div255(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(s, mask5), a),
-                                         _mm_mullo_epi16(_mm_and_si128(d, mask5), ia)));
+// Eight pixels blended channel by channel, round((s * a + d * (255 - a)) / 255), from their 5-, 6-
+// and 5-bit channels in separate lanes; a and ia = 255 - a per lane.
+inline __m128i BlendChannels(__m128i sr, __m128i sg, __m128i sb, __m128i d, __m128i a, __m128i ia) {
+  const __m128i dr = _mm_srli_epi16(d, 11);
+  const __m128i dg = _mm_and_si128(_mm_srli_epi16(d, 5), _mm_set1_epi16(0x3F));
+  const __m128i db = _mm_and_si128(d, _mm_set1_epi16(0x1F));
+  const __m128i r = Div255(_mm_add_epi16(_mm_mullo_epi16(sr, a), _mm_mullo_epi16(dr, ia)));
+  const __m128i g = Div255(_mm_add_epi16(_mm_mullo_epi16(sg, a), _mm_mullo_epi16(dg, ia)));
+  const __m128i b = Div255(_mm_add_epi16(_mm_mullo_epi16(sb, a), _mm_mullo_epi16(db, ia)));
   return _mm_or_si128(_mm_or_si128(_mm_slli_epi16(r, 11), _mm_slli_epi16(g, 5)), b);
 }
 
+// Eight 5-6-5 pixels blended over eight others.
+inline __m128i Blend8(__m128i s, __m128i d, __m128i a, __m128i ia) {
+  return BlendChannels(_mm_srli_epi16(s, 11), _mm_and_si128(_mm_srli_epi16(s, 5), _mm_set1_epi16(0x3F)),
+                       _mm_and_si128(s, _mm_set1_epi16(0x1F)), d, a, ia);
+}
+
+// Long runs go to the C library's wmemset with the colour doubled into a 32-bit word: on this
+// system it picks the widest stores the processor has at run time, which an SSE2 loop cannot match.
+constexpr int32_t kLongFill = 64;
+
 void Sse2Fill(uint16_t* dst, int32_t dstPitch, int32_t w, int32_t h, uint16_t colour) {
+  static_assert(sizeof(wchar_t) == 4, "pairs of pixels are filled as one wide character");
   const __m128i c = _mm_set1_epi16(static_cast<short>(colour));
+  const auto pair = static_cast<wchar_t>(static_cast<uint32_t>(colour) * 0x10001u);
+  // A contiguous block is one long run.
+  if (dstPitch == w) {
+    w *= h;
+    h = 1;
+  }
   for (int32_t y = 0; y < h; ++y) {
     uint16_t* d = dst + static_cast<intptr_t>(y) * dstPitch;
     int32_t x = 0;
+    if (w >= kLongFill) {
+      if ((reinterpret_cast<uintptr_t>(d) & 2u) != 0) {
+        d[x++] = colour;
+      }
+      const int32_t pairs = (w - x) / 2;
+      std::wmemset(static_cast<wchar_t*>(static_cast<void*>(d + x)), pair, static_cast<size_t>(pairs));
+      x += pairs * 2;
+    }
     for (; x + 8 <= w; x += 8) {
       Store(d + x, c);
     }
@@ -69,15 +94,12 @@ void Sse2Key(uint16_t* dst, int32_t dstPitch, const uint16_t* src, int32_t srcPi
     for (; x + 8 <= w; x += 8) {
       const __m128i sv = Load(s + x);
       const __m128i skip = _mm_cmpeq_epi16(sv, k);
-      const int bits = _mm_movemask_epi8(skip);
-      if (bits == 0xFFFF) {
+      // Groups wholly of the key (the empty parts of sprites) are common enough to skip; any
+      // other group costs the same whatever its mix, so there is no branch to mispredict.
+      if (_mm_movemask_epi8(skip) == 0xFFFF) {
         continue;
       }
-      if (bits == 0) {
-        Store(d + x, sv);
-      } else {
-        Store(d + x, _mm_or_si128(_mm_and_si128(skip, Load(d + x)), _mm_andnot_si128(skip, sv)));
-      }
+      Store(d + x, _mm_or_si128(_mm_and_si128(skip, Load(d + x)), _mm_andnot_si128(skip, sv)));
     }
     for (; x < w; ++x) {
       if (s[x] != key) {
@@ -131,66 +153,38 @@ void Sse2KeyOpacity(uint16_t* dst, int32_t dstPitch, const uint16_t* src, int32_
   }
 }
 
-// Eight 0xAABBGGRR pixels split into 16-bit lanes of red, green, blue and alpha.
-struct Planes {
-  __m128i r;
-  __m128i g;
-  __m128i b;
-  __m128i a;
-};
-
-inline Planes Split(__m128i s0, __m128i s1) {
-  // Low halves (green << 8 | red) sign-extended so that the saturating pack keeps them whole.
-  const __m128i lo = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(s0, 16), 16),
-                                     _mm_srai_epi32(_mm_slli_epi32(s1, 16), 16));
-  const __m128i hi = _mm_packs_epi32(_mm_srai_epi32(s0, 16), _mm_srai_epi32(s1, 16));
-  const __m128i byte = _mm_set1_epi16(0xFF);
-  return Planes{_mm_and_si128(lo, byte), _mm_srli_epi16(lo, 8), _mm_and_si128(hi, byte), _mm_srli_epi16(hi, 8)};
-}
-
-inline __m128i To565(__m128i r, __m128i g, __m128i b) {
-  const __m128i r5 = _mm_slli_epi16(_mm_srli_epi16(r, 3), 11);
-  const __m128i g6 = _mm_slli_epi16(_mm_srli_epi16(g, 2), 5);
-  return _mm_or_si128(_mm_or_si128(r5, g6), _mm_srli_epi16(b, 3));
-}
-
 void Sse2Alpha(uint16_t* dst, int32_t dstPitch, const uint32_t* src, int32_t srcPitch, int32_t w, int32_t h) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i full = _mm_set1_epi16(0xFF);
   const __m128i mask5 = _mm_set1_epi16(0x1F);
-  const __m128i mask6 = _mm_set1_epi16(0x3F);
   for (int32_t y = 0; y < h; ++y) {
     uint16_t* d = dst + static_cast<intptr_t>(y) * dstPitch;
     const uint32_t* s = src + static_cast<intptr_t>(y) * srcPitch;
     int32_t x = 0;
     for (; x + 8 <= w; x += 8) {
-      const Planes p = Split(Load(s + x), Load(s + x + 4));
-      if (_mm_movemask_epi8(_mm_cmpeq_epi16(p.a, zero)) == 0xFFFF) {
+      const __m128i s0 = Load(s + x);
+      const __m128i s1 = Load(s + x + 4);
+      // The low halves (green << 8 | red) sign-extended so that the saturating pack keeps them
+      // whole; the high halves (alpha << 8 | blue) likewise.
+      const __m128i lo = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(s0, 16), 16),
+                                         _mm_srai_epi32(_mm_slli_epi32(s1, 16), 16));
+      const __m128i hi = _mm_packs_epi32(_mm_srai_epi32(s0, 16), _mm_srai_epi32(s1, 16));
+      const __m128i a = _mm_srli_epi16(hi, 8);
+      // Wholly clear and wholly opaque groups (most of a button picture) need no arithmetic.
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(a, zero)) == 0xFFFF) {
         continue;
       }
-      if (_mm_movemask_epi8(_mm_cmpeq_epi16(p.a, full)) == 0xFFFF) {
-        Store(d + x, To565(p.r, p.g, p.b));
+      const __m128i sr = _mm_and_si128(_mm_srli_epi16(lo, 3), mask5);
+      const __m128i sg = _mm_srli_epi16(lo, 10);
+      const __m128i sb = _mm_and_si128(_mm_srli_epi16(hi, 3), mask5);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi16(a, full)) == 0xFFFF) {
+        Store(d + x, _mm_or_si128(_mm_or_si128(_mm_slli_epi16(sr, 11), _mm_slli_epi16(sg, 5)), sb));
         continue;
       }
-      const __m128i dv = Load(d + x);
-      // The destination widened to eight bits a channel by repeating its top bits.
-      const __m128i d5r = _mm_srli_epi16(dv, 11);
-      const __m128i d6g = _mm_and_si128(_mm_srli_epi16(dv, 5), mask6);
-      const __m128i d5b = _mm_and_si128(dv, mask5);
-      const __m128i dr = _mm_or_si128(_mm_slli_epi16(d5r, 3), _mm_srli_epi16(d5r, 2));
-      const __m128i dg = _mm_or_si128(_mm_slli_epi16(d6g, 2), _mm_srli_epi16(d6g, 4));
-      const __m128i db = _mm_or_si128(_mm_slli_epi16(d5b, 3), _mm_srli_epi16(d5b, 2));
-      const __m128i ia = _mm_sub_epi16(full, p.a);
-      const __m128i r = Div255(_mm_add_epi16(_mm_mullo_epi16(p.r, p.a), _mm_mullo_epi16(dr, ia)));
-      const __m128i g = Div255(_mm_add_epi16(_mm_mullo_epi16(p.g, p.a), _mm_mullo_epi16(dg, ia)));
-      const __m128i b = Div255(_mm_add_epi16(_mm_mullo_epi16(p.b, p.a), _mm_mullo_epi16(db, ia)));
-      Store(d + x, To565(r, g, b));
+      Store(d + x, BlendChannels(sr, sg, sb, Load(d + x), a, _mm_sub_epi16(full, a)));
     }
     for (; x < w; ++x) {
-      const uint32_t alpha = s[x] >> 24;
-      if (alpha != 0u) {
-        d[x] = BlendRgba565(s[x], d[x]);
-      }
+      d[x] = BlendRgba565(s[x], d[x]);
     }
   }
 }

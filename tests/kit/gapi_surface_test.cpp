@@ -267,19 +267,8 @@ TEST(GapiSurfaceTest, FillAndOutlinePaintExactlyTheirPixels) {
   }
 }
 
-// Per-pixel alpha: the destination widened to 8 bits a channel, blended, then cut to 5-6-5.
-uint16_t ModelAlpha(uint32_t s, uint16_t d) {
-  const double a = s >> 24;
-  auto widen5 = [](uint32_t v) { return (v << 3) | (v >> 2); };
-  auto widen6 = [](uint32_t v) { return (v << 2) | (v >> 4); };
-  auto mix = [a](uint32_t sc, uint32_t dc) {
-    return static_cast<uint32_t>(std::lround((sc * a + dc * (255.0 - a)) / 255.0));
-  };
-  const uint32_t r = mix(s & 0xFFu, widen5(d >> 11));
-  const uint32_t g = mix((s >> 8) & 0xFFu, widen6((d >> 5) & 63u));
-  const uint32_t b = mix((s >> 16) & 0xFFu, widen5(d & 31u));
-  return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
-}
+// Per-pixel alpha: the source's colour reduced to 5-6-5 like any kit colour, blended by its alpha.
+uint16_t ModelAlpha(uint32_t s, uint16_t d) { return ModelBlend(KitColourTo565(s & 0xFFFFFFu), d, s >> 24); }
 
 TEST(GapiSurfaceTest, BlitAlphaBlendsEachPixelByItsAlphaAndClips) {
   for (const BlitCase& c : kBlitCases) {
