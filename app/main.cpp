@@ -1,0 +1,21 @@
+// The entry point: the device options set up the desktop device, then the game application runs on it.
+#include "app/vask_app.h"
+#include "platform/host/run_device.h"
+
+namespace {
+
+// The icon of the window class, as the game's resources number it.
+constexpr uint32_t kIconResource = 102;
+
+int RunGame() {
+  // The handheld handed the entry point its module instance; the desktop has none, so the
+  // application object stands in: the framework only asks that there is one.
+  static int instance = 0;
+  const ApplicationConfig config = StandardApplicationConfig(&instance, L"Tessarock", kIconResource);
+  CVaskApp app(config);
+  return static_cast<int>(app.Execute());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return host::RunDevice(argc, argv, RunGame); }

@@ -1,0 +1,420 @@
+// Whole-program tests: the real game application on a headless device with the generated data,
+// played by taps and keys on the virtual clock.
+#include "app/vask_app.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/app/app_runner.h"
+
+namespace {
+
+using test_support::AppRunner;
+using test_support::Device;
+using test_support::GameFolder;
+
+constexpr uint16_t kBlue565 = 0x001F;
+
+double MeanBrightness(const host::HeadlessHost& device) {
+  double sum = 0;
+  for (const uint16_t pixel : device.LastFrame()) {
+    sum += ((pixel >> 11) & 0x1F) * 8 + ((pixel >> 5) & 0x3F) * 4 + (pixel & 0x1F) * 8;
+  }
+  return device.LastFrame().empty() ? 0 : sum / static_cast<double>(device.LastFrame().size());
+}
+
+bool OnScreen(const ScreenElement& element, int32_t width, int32_t height) {
+  return element.right > 0 && element.left < width && element.bottom > 0 && element.top < height;
+}
+
+// A suspended game whose field is full up to row 1, in a checkerboard without any group, so the
+// next line to rise ends it with a score of 0; the tenth place of the table holds lowest.
+std::string NearlyLostGame(int32_t lowest) {
+  std::ostringstream file;
+  file << "girl = 0\nlevel = 0\naudio = 1\nmusic = 1\ncontinue = 0\n";
+  const char* names[] = {"VELTA", "MORVIK", "TOLA", "BRANSEL", "KELDO", "FENRA", "DRUX", "ZAVRI", "HALDRIM", "NIXEL"};
+  for (int i = 0; i < 10; ++i) {
+    file << "name" << i + 1 << " = " << names[i] << "\n";
+  }
+  for (int i = 0; i < 10; ++i) {
+    file << "high" << i + 1 << " = " << (i < 9 ? 100 - 10 * i : lowest) << "\n";
+  }
+  file << "isgamesaved = 1\nsavescore = 0\nsavestate = 1\nsavegrid = ";
+  for (int cell = 0; cell < 225; ++cell) {
+    const int row = cell / 15;
+    const int column = cell % 15;
+    file << (row == 0 ? -1 : (row + column) % 2) << (cell < 224 ? "," : "\n");
+  }
+  file << "savenewblocks = 0,\nsavestateindex = 0\nsavenextlineindex = 0\nsavelines = 0\n"
+          "savenextlinetimeout = 8\nsaveintrouble = 0\n";
+  return file.str();
+}
+
+// The cell of a group of three or more blocks of one colour, or -1.
+int32_t FindGroup(const Grid& grid) {
+  for (int32_t start = 0; start < kFieldCells; ++start) {
+    if (grid[static_cast<size_t>(start)] < 0) {
+      continue;
+    }
+    std::array<bool, kFieldCells> seen{};
+    std::deque<int32_t> open{start};
+    seen[static_cast<size_t>(start)] = true;
+    int32_t size = 0;
+    while (!open.empty()) {
+      const int32_t cell = open.front();
+      open.pop_front();
+      ++size;
+      const int32_t column = cell % kFieldColumns;
+      const int32_t row = cell / kFieldColumns;
+      const std::array<std::array<int32_t, 2>, 4> around = {{{column - 1, row}, {column + 1, row}, {column, row - 1}, {column, row + 1}}};
+      for (const auto& [c, r] : around) {
+        const int32_t next = r * kFieldColumns + c;
+        if (c >= 0 && c < kFieldColumns && r >= 0 && r < kFieldRows && !seen[static_cast<size_t>(next)] &&
+            grid[static_cast<size_t>(next)] == grid[static_cast<size_t>(start)]) {
+          seen[static_cast<size_t>(next)] = true;
+          open.push_back(next);
+        }
+      }
+    }
+    if (size >= 3) {
+      return start;
+    }
+  }
+  return -1;
+}
+
+int CountCommas(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), ',')); }
+
+class VaskAppTest : public testing::Test {
+ protected:
+  // The intro, ended by a tap (or, on a Smartphone, the start key), then the settled main menu.
+  static void ToMainMenu(AppRunner& run, bool smartphone = false) {
+    MenuManager& menus = run.Menus();
+    if (smartphone) {
+      run.WaitForScreen("the intro", &menus.menuIntro);
+      run.PressKey("start ends the intro", AppRunner::kStart);
+    } else {
+      run.WaitForScreen("the intro", &menus.menuIntro, [&run] { run.Host().Tap(120, 160); });
+    }
+    run.WaitForScreen("the main menu", &menus.menuMain);
+  }
+  // Continue a suspended game that ends at once, then wait for where the game over leads.
+  static void ContinueLostGame(AppRunner& run, Screen* after) {
+    MenuManager& menus = run.Menus();
+    ToMainMenu(run);
+    run.Then("continue", [&run, &menus] { run.TapCentre(menus.menuMain.continueButton); });
+    run.WaitFor("game over", [&menus] { return menus.gameScreen.state == GameScreen::GameOver; });
+    run.WaitForScreen("after the game", after);
+  }
+
+  GameFolder folder_;
+};
+
+TEST_F(VaskAppTest, FirstStartShowsLoadingThenTheDefaultsWithoutContinue) {
+  AppRunner run(folder_);
+  MenuManager& menus = run.Menus();
+  run.Then("the first frame", [&run] {
+    EXPECT_TRUE(run.App().loadingShown);
+    EXPECT_FALSE(run.App().resourcesLoaded);
+    EXPECT_EQ(run.Host().PixelAt(0, 0), 0) << "LOADING is white on black";
+    EXPECT_GT(MeanBrightness(run.Host()), 0.0) << "LOADING is drawn";
+  });
+  ToMainMenu(run);
+  run.Then("look at the menu", [&] {
+    EXPECT_FALSE(AppRunner::ErrorShown()) << TheErrorState().errorLine1;
+    EXPECT_TRUE(menus.settings.musicOn);
+    EXPECT_TRUE(menus.settings.soundEffectsOn);
+    EXPECT_TRUE(menus.menuMain.musicSwitch.IsOn());
+    EXPECT_TRUE(menus.menuMain.soundEffectsSwitch.IsOn());
+    EXPECT_EQ(SoundPlayer().currentMusic, &menus.musicModule);
+    EXPECT_FALSE(OnScreen(menus.menuMain.continueButton, 240, 320));
+    EXPECT_EQ(menus.menuMain.soundEffectsSwitch.top, 105) << "the column closes up without Continue";
+    run.TapCentre(menus.menuMain.highButton);
+  });
+  run.WaitForScreen("the table", &menus.menuHigh, [&] {
+    EXPECT_STREQ(menus.settings.highScoreNames[0], L"VELTA");
+    EXPECT_EQ(menus.settings.highScores[0], 100);
+    EXPECT_STREQ(menus.settings.highScoreNames[9], L"NIXEL");
+    EXPECT_EQ(menus.settings.highScores[9], 10);
+  });
+  run.Close();
+  EXPECT_EQ(run.Execute(), 0);
+  EXPECT_FALSE(folder_.HasDataFile()) << "nothing was changed, so nothing was written";
+}
+
+TEST_F(VaskAppTest, ATouchEndsTheIntroBeforeTheLift) {
+  AppRunner run(folder_);
+  MenuManager& menus = run.Menus();
+  run.WaitForScreen("the intro", &menus.menuIntro, [&run] { run.Host().StylusDown(100, 100); });
+  run.WaitFor("the intro leaves", [&menus] { return menus.pendingNext == &menus.menuMain || menus.current == &menus.menuMain; },
+              [&run] { run.Host().StylusUp(100, 100); });
+  run.WaitForScreen("the main menu", &menus.menuMain);
+  run.Close();
+  EXPECT_EQ(run.Execute(), 0);
+}
+
+TEST_F(VaskAppTest, AGameQuitWithYesIsSuspendedAndContinuedByTheNextRun) {
+  Grid saved{};
+  {
+    AppRunner run(folder_);
+    MenuManager& menus = run.Menus();
+    GameScreen& game = menus.gameScreen;
+    ToMainMenu(run);
+    run.Then("start", [&] { run.TapCentre(menus.menuMain.startButton); });
+    run.WaitFor("play", [&] { return run.Settled(&game) && game.state == GameScreen::Playing; }, [&] {
+      const int32_t cell = FindGroup(game.grid);
+      ASSERT_GE(cell, 0) << "the first level holds no group to hit";
+      run.Host().Tap(game.fieldX + (cell % kFieldColumns) * game.cellWidth + game.cellWidth / 2,
+                     game.fieldY + (cell / kFieldColumns) * game.cellHeight + game.cellHeight / 2);
+    });
+    run.WaitFor("the hit scores", [&] { return game.score > 0; });
+    run.WaitFrames(30);
+    run.Then("quit", [&] { run.Host().Tap(240 - 22 + 8, 320 - 24 + 8); });
+    run.WaitFor("the question", [&] { return game.state == GameScreen::ConfirmQuit; }, [&] {
+      const int32_t panelTop = (15 * game.cellHeight - game.messagePanel->Height()) / 2;
+      run.Host().Tap(120 - 30, panelTop + 40);
+    });
+    run.WaitForScreen("the main menu", &menus.menuMain, [&] {
+      EXPECT_TRUE(menus.settings.gameSaved);
+      EXPECT_TRUE(OnScreen(menus.menuMain.continueButton, 240, 320));
+      std::copy(std::begin(menus.settings.savedGrid), std::end(menus.settings.savedGrid), saved.begin());
+    });
+    run.Close();
+    EXPECT_EQ(run.Execute(), 0);
+  }
+  const auto keys = folder_.ReadDataKeys();
+  EXPECT_EQ(keys.at("isgamesaved"), "1");
+  int saveKeys = 0;
+  for (const auto& [key, value] : keys) {
+    saveKeys += key.rfind("save", 0) == 0 ? 1 : 0;
+  }
+  EXPECT_EQ(saveKeys, 9);
+  EXPECT_EQ(CountCommas(keys.at("savegrid")), 224);
+  EXPECT_NE(keys.at("savescore"), "0");
+
+  AppRunner again(folder_);
+  MenuManager& menus = again.Menus();
+  ToMainMenu(again);
+  again.Then("continue", [&] { again.TapCentre(menus.menuMain.continueButton); });
+  again.WaitFor("the game", [&] { return menus.current == &menus.gameScreen; }, [&] {
+    EXPECT_EQ(menus.gameScreen.grid, saved);
+    EXPECT_EQ(std::to_string(menus.gameScreen.score), keys.at("savescore"));
+  });
+  again.Close();
+  EXPECT_EQ(again.Execute(), 0);
+}
+
+TEST_F(VaskAppTest, AQualifyingScoreLeadsToNameEntryAndIntoTheTable) {
+  folder_.WriteDataFile(NearlyLostGame(-1));
+  AppRunner run(folder_);
+  MenuManager& menus = run.Menus();
+  MenuEnterScore& entry = menus.menuEnterScore;
+  ContinueLostGame(run, &entry);
+  const auto tapLetter = [&](int32_t index) {
+    const int32_t cellHeight = menus.menuFont->GlyphHeight() + 1;
+    const int32_t gridLeft = 240 / 2 - (9 * 20) / 2;
+    run.Host().Tap(gridLeft + (index % 9) * 20 + 10, 40 + (index / 9) * cellHeight + cellHeight / 2);
+  };
+  run.Then("Z", [&] { tapLetter(26); });
+  run.Then("O", [&] { tapLetter(15); });
+  run.Then("E", [&] { tapLetter(5); });
+  run.WaitFor("the name", [&] { return entry.typedLength == 3; }, [&] {
+    EXPECT_STREQ(entry.typedName, L"ZOE");
+    run.TapCentre(entry.okButton);
+  });
+  run.WaitForScreen("the table", &menus.menuHigh, [&] {
+    EXPECT_STREQ(menus.settings.highScoreNames[9], L"ZOE");
+    EXPECT_EQ(menus.settings.highScores[9], 0);
+    EXPECT_STREQ(menus.settings.highScoreNames[8], L"HALDRIM");
+  });
+  run.Close();
+  EXPECT_EQ(run.Execute(), 0);
+  const auto keys = folder_.ReadDataKeys();
+  EXPECT_EQ(keys.at("name10"), "ZOE");
+  EXPECT_EQ(keys.at("high10"), "0");
+  EXPECT_EQ(keys.at("isgamesaved"), "0");
+}
+
+TEST_F(VaskAppTest, AScoreEqualToTheTenthGoesBackToTheMainMenu) {
+  folder_.WriteDataFile(NearlyLostGame(0));
+  AppRunner run(folder_);
+  MenuManager& menus = run.Menus();
+  ContinueLostGame(run, &menus.menuMain);
+  run.Then("the table is unchanged", [&] {
+    EXPECT_STREQ(menus.settings.highScoreNames[9], L"NIXEL");
+    EXPECT_FALSE(menus.settings.gameSaved);
+    EXPECT_FALSE(OnScreen(menus.menuMain.continueButton, 240, 320));
+  });
+  run.Close();
+  EXPECT_EQ(run.Execute(), 0);
+}
+
+TEST_F(VaskAppTest, EachSoundSwitchReachesTheFileAtOnce) {
+  AppRunner run(folder_);
+  MenuManager& menus = run.Menus();
+  ToMainMenu(run);
+  run.Then("effects off", [&] { run.TapCentre(menus.menuMain.soundEffectsSwitch); });
+  run.Then("look", [&] {
+    const auto keys = folder_.ReadDataKeys();
+    EXPECT_EQ(keys.at("audio"), "0");
+    EXPECT_EQ(keys.at("music"), "1");
+    EXPECT_FALSE(SoundPlayer().effectsEnabled);
+    run.TapCentre(menus.menuMain.musicSwitch);
+  });
+  run.Then("look again", [&] {
+    EXPECT_EQ(folder_.ReadDataKeys().at("music"), "0");
+    EXPECT_FALSE(SoundPlayer().musicEnabled);
+    EXPECT_FALSE(menus.menuMain.musicSwitch.IsOn());
+  });
+  run.Close();
+  EXPECT_EQ(run.Execute(), 0);
+}
+
+struct HelpCase {
+  int32_t width;
+  int32_t height;
+  int32_t lastFirstLine;
+};
+
+class HelpScrollingTest : public VaskAppTest, public testing::WithParamInterface<HelpCase> {};
+
+TEST_P(HelpScrollingTest, StopsWithTheLastLineInViewAndStartsAgainAtTheTop) {
+  const HelpCase c = GetParam();
+  AppRunner run(folder_, Device{c.width, c.height, false});
+  MenuManager& menus = run.Menus();
+  MenuHelp& help = menus.menuHelp;
+  ToMainMenu(run);
+  run.Then("help", [&] { run.TapCentre(menus.menuMain.helpButton); });
+  run.WaitForScreen("the help", &help, [&] { run.TapCentre(help.upButton); });
+  run.Then("up at the top did nothing", [&] { EXPECT_EQ(help.text.firstLine, 0); });
+  for (int32_t i = 0; i <= c.lastFirstLine; ++i) {
+    run.Then("down", [&] { run.TapCentre(help.downButton); });
+  }
+  run.Then("at the end", [&] {
+    EXPECT_EQ(help.text.firstLine, c.lastFirstLine);
+    EXPECT_EQ(help.text.lines.size(), 18u);
+    run.TapCentre(help.backButton);
+  });
+  run.WaitForScreen("the main menu", &menus.menuMain, [&] { run.TapCentre(menus.menuMain.helpButton); });
+  run.WaitForScreen("the help again", &help, [&] { EXPECT_EQ(help.text.firstLine, 0); });
+  run.Close();
+  EXPECT_EQ(run.Execute(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, HelpScrollingTest,
+                         testing::Values(HelpCase{240, 240, 10}, HelpCase{240, 320, 8}),
+                         [](const testing::TestParamInfo<HelpCase>& param) {
+                           return std::to_string(param.param.width) + "x" + std::to_string(param.param.height);
+                         });
+
+TEST_F(VaskAppTest, SmartphoneKeysWorkTheMainMenu) {
+  AppRunner run(folder_, Device{176, 220, true});
+  MenuManager& menus = run.Menus();
+  MenuMain& main = menus.menuMain;
+  ToMainMenu(run, true);
+  run.PressKey("up", AppRunner::kUp);
+  run.Then("on Exit", [&] {
+    EXPECT_EQ(main.focusIndex, MenuMain::ItemExit);
+    EXPECT_EQ(main.exitButton.state, ButtonPressed);
+  });
+  run.PressKey("down", AppRunner::kDown);
+  run.Then("on Start", [&] { EXPECT_EQ(main.focusIndex, MenuMain::ItemStart); });
+  run.PressKey("down", AppRunner::kDown);
+  run.Then("past Continue", [&] {
+    EXPECT_EQ(main.focusIndex, MenuMain::ItemSoundEffects);
+    EXPECT_TRUE(main.soundEffectsSwitch.focused);
+  });
+  run.PressKey("effects off", AppRunner::kAction1);
+  run.Then("switched", [&] {
+    EXPECT_FALSE(menus.settings.soundEffectsOn);
+    EXPECT_EQ(folder_.ReadDataKeys().at("audio"), "0");
+  });
+  run.Then("the picture follows", [&] { EXPECT_FALSE(main.soundEffectsSwitch.IsOn()); });
+  run.Close();
+  EXPECT_EQ(run.Execute(), 0);
+}
+
+TEST_F(VaskAppTest, SmartphoneKeysTypeANameOnTheLetterGrid) {
+  folder_.WriteDataFile(NearlyLostGame(-1));
+  AppRunner run(folder_, Device{240, 320, true});
+  MenuManager& menus = run.Menus();
+  MenuEnterScore& entry = menus.menuEnterScore;
+  ToMainMenu(run, true);
+  run.PressKey("down to Continue", AppRunner::kDown);
+  run.PressKey("continue", AppRunner::kStart);
+  run.WaitFor("game over", [&] { return menus.gameScreen.state == GameScreen::GameOver; });
+  run.WaitForScreen("name entry", &entry, [&] { EXPECT_EQ(entry.focusIndex, 0); });
+  run.PressKey("right", AppRunner::kRight);
+  run.PressKey("A", AppRunner::kStart);
+  run.PressKey("left", AppRunner::kLeft);
+  run.PressKey("left wraps", AppRunner::kLeft);
+  run.Then("on H", [&] { EXPECT_EQ(entry.focusIndex, 8); });
+  run.PressKey("H", AppRunner::kStart);
+  run.PressKey("up from H", AppRunner::kUp);
+  run.Then("on OK", [&] {
+    EXPECT_EQ(entry.focusIndex, MenuEnterScore::kFocusOk);
+    EXPECT_EQ(entry.okButton.state, ButtonPressed);
+    EXPECT_STREQ(entry.typedName, L"AH");
+  });
+  run.PressKey("OK", AppRunner::kStart);
+  run.WaitForScreen("the table", &menus.menuHigh,
+                    [&] { EXPECT_STREQ(menus.settings.highScoreNames[9], L"AH"); });
+  run.Close();
+  EXPECT_EQ(run.Execute(), 0);
+}
+
+TEST_F(VaskAppTest, ExitFadesToBlackAndEndsWithCodeZero) {
+  AppRunner run(folder_);
+  MenuManager& menus = run.Menus();
+  double menuBrightness = 0;
+  ToMainMenu(run);
+  run.Then("exit", [&] {
+    menuBrightness = MeanBrightness(run.Host());
+    run.TapCentre(menus.menuMain.exitButton);
+  });
+  EXPECT_EQ(run.Execute(), 0);
+  EXPECT_TRUE(run.App().QuitRequested());
+  EXPECT_GT(menuBrightness, 20.0);
+  EXPECT_LT(MeanBrightness(run.Host()), menuBrightness * 0.05);
+}
+
+TEST_F(VaskAppTest, AMissingFileShowsTheErrorScreenUntilAKeyIsReleased) {
+  folder_.Remove("menu/button_help.png");
+  folder_.Remove("audio/click.wav");
+  AppRunner run(folder_);
+  run.WaitFor("the error screen", [&] { return AppRunner::ErrorShown() && run.Host().PixelAt(0, 0) == kBlue565; }, [&] {
+    EXPECT_NE(std::wstring(TheErrorState().errorLine1).find(L"button_help.png"), std::wstring::npos)
+        << TheErrorState().errorLine1;
+    EXPECT_STREQ(TheErrorState().errorAdvice, L"Please reinstall the software");
+    run.Host().KeyDown(run.Key(AppRunner::kStart));
+  });
+  run.WaitFrames(3);
+  run.Then("a press changes nothing", [&] {
+    EXPECT_EQ(run.Host().PixelAt(239, 319), kBlue565);
+    EXPECT_FALSE(run.App().QuitRequested());
+    run.Host().KeyUp(run.Key(AppRunner::kStart));
+  });
+  EXPECT_EQ(run.Execute(), 0);
+  EXPECT_TRUE(run.App().QuitRequested());
+}
+
+TEST_F(VaskAppTest, LostSurfacesShowLoadingAgainAndReturnToTheIntro) {
+  AppRunner run(folder_);
+  MenuManager& menus = run.Menus();
+  ToMainMenu(run);
+  run.Then("start", [&] { run.TapCentre(menus.menuMain.startButton); });
+  run.WaitFor("play", [&] { return run.Settled(&menus.gameScreen); }, [&] { run.Host().LoseSurfaces(); });
+  run.WaitFor("LOADING", [&] { return run.App().loadingShown && !run.App().resourcesLoaded; },
+              [&] { EXPECT_EQ(run.Host().PixelAt(0, 0), 0); });
+  run.WaitFor("the intro", [&] { return menus.current == &menus.menuIntro; });
+  run.Close();
+  EXPECT_EQ(run.Execute(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+// MenuFixture: a real menu manager on a headless device of the test's choosing, over the generated data.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/framework/error_state.h"
+#include "app/framework/gapi_application.h"
+#include "app/framework/input_state.h"
+#include "menus/menu_manager.h"
+#include "platform/host/headless_host.h"
+#include "platform/kit/gapi_surface.h"
+#include "platform/module_path.h"
+#include "sound/mikmod_player.h"
+#include "tests/support/game_folder.h"
+
+// The framework around the manager, with nothing of its own to draw: the tests call the screens.
+class MenuTestApplication final : public CGapiApplication {
+ public:
+  MenuTestApplication() : CGapiApplication(StandardApplicationConfig(this, L"Tessarock", 102)) {}
+  HRESULT CreateMemorySurfaces(CGapiDisplay*, void*) override { return 0; }
+  HRESULT CreateDisplaySurfaces(CGapiDisplay*, void*) override { return 0; }
+  HRESULT RenderFrame(CGapiSurface*, uint32_t) override { return 0; }
+};
+
+struct MenuDevice {
+  int32_t width = 240;
+  int32_t height = 320;
+  bool smartphone = false;
+};
+
+class MenuFixture : public testing::Test {
+ protected:
+  explicit MenuFixture(MenuDevice device = {}) : device_(ConfigFor(device)), scoped_(device_) {
+    ResetModulePathForTests();
+    ResetErrorStateForTests();
+    ResetInputStateForTests();
+    ResetSoundPlayerForTests();
+    app_ = std::make_unique<MenuTestApplication>();
+    menus_ = std::make_unique<MenuManager>(app_.get(), [this] { ++timerRestarts_; });
+    target_ = std::make_unique<CGapiSurface>(sharedKitLibrary);
+    ResizeTarget();
+  }
+  ~MenuFixture() override {
+    target_.reset();
+    menus_.reset();
+    app_.reset();
+    ResetSoundPlayerForTests();
+    ResetModulePathForTests();
+  }
+
+  void SetScreen(int32_t width, int32_t height) {
+    device_.SetScreenSize(width, height);
+    ResizeTarget();
+  }
+  void ResizeTarget() { target_->CreateSurface(kCreateClearToBlack, device_.ScreenWidth(), device_.ScreenHeight()); }
+  HRESULT Draw(Screen& screen) { return screen.OnFrame(target_.get(), 0); }
+  // A key released since the last frame, as the Smartphone screens read it.
+  static void Click(uint32_t inputBits) { TheInputState().clickedKeys = inputBits; }
+  bool NoError() const { return !TheErrorState().errorActive; }
+
+  test_support::GameFolder folder_;
+  host::HeadlessHost device_;
+  host::ScopedHost scoped_;
+  std::unique_ptr<MenuTestApplication> app_;
+  std::unique_ptr<MenuManager> menus_;
+  std::unique_ptr<CGapiSurface> target_;
+  int timerRestarts_ = 0;
+
+ private:
+  host::HeadlessConfig ConfigFor(const MenuDevice& device) const {
+    host::HeadlessConfig config;
+    config.width = device.width;
+    config.height = device.height;
+    config.platformType = device.smartphone ? L"SmartPhone" : L"PocketPC";
+    config.executableFolder = folder_.Path();
+    return config;
+  }
+};
