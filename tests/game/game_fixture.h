@@ -1,0 +1,188 @@
+// GameFixture: the game screen inside a real menu manager on a headless device, over the generated data.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/framework/error_state.h"
+#include "app/framework/input_state.h"
+#include "game/block.h"
+#include "game/game_screen.h"
+#include "menus/menu_manager.h"
+#include "platform/host/headless_host.h"
+#include "platform/kit/gapi_lib.h"
+#include "platform/kit/gapi_surface.h"
+#include "platform/module_path.h"
+#include "sound/mikmod_player.h"
+
+namespace game_test {
+
+// A private executable folder linking the build's generated data, so that "Tessarock.dat" is
+// written there and never into the build's game folder.
+class DataFolder {
+ public:
+  DataFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tessarock_game_XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+      ADD_FAILURE() << "cannot make a folder for the test";
+      return;
+    }
+    root_ = pattern;
+    const char* fromEnvironment = std::getenv("TESSAROCK_GAME_DIR");
+    const std::filesystem::path data =
+        fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment : TESSAROCK_GAME_DIR;
+    for (const char* folder : {"game", "menu", "audio", "video"}) {
+      std::error_code error;
+      std::filesystem::create_symlink(data / folder, root_ / folder, error);
+    }
+  }
+  ~DataFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+  DataFolder(const DataFolder&) = delete;
+  DataFolder& operator=(const DataFolder&) = delete;
+
+  std::string Path() const { return root_.string(); }
+  std::filesystem::path DataFile() const { return root_ / "Tessarock.dat"; }
+
+ private:
+  std::filesystem::path root_;
+};
+
+struct GameDevice {
+  int32_t width = 240;
+  int32_t height = 320;
+  bool smartphone = false;
+};
+
+class GameFixture : public testing::Test {
+ protected:
+  explicit GameFixture(GameDevice device = {}) : device_(ConfigFor(device)), scoped_(device_) {
+    ResetModulePathForTests();
+    ResetErrorStateForTests();
+    ResetInputStateForTests();
+    ResetSoundPlayerForTests();
+    library_ = std::make_unique<CGapiLib>();
+    menus_ = std::make_unique<MenuManager>(nullptr, library_.get());
+    target_ = std::make_unique<CGapiSurface>(sharedKitLibrary);
+    ResizeTarget();
+  }
+  ~GameFixture() override {
+    target_.reset();
+    menus_.reset();
+    library_.reset();
+    ResetSoundPlayerForTests();
+    ResetInputStateForTests();
+    ResetErrorStateForTests();
+    ResetModulePathForTests();
+  }
+
+  GameScreen& game() { return menus_->gameScreen; }
+  SettingsRecord& settings() { return menus_->settings; }
+
+  // What the application does on its first two frames, then a new game shown and entered.
+  void LoadAndStart(int32_t level = 0) {
+    menus_->LoadFonts();
+    menus_->LoadResources();
+    ASSERT_FALSE(TheErrorState().errorActive) << "the generated data is missing: build tessarock_data";
+    menus_->StartGame(level);
+    ManagerFrame();  // entered: input enabled
+    game().random.Seed(12345);
+  }
+
+  void SetScreen(int32_t width, int32_t height) {
+    device_.SetScreenSize(width, height);
+    ResizeTarget();
+  }
+  void ResizeTarget() { target_->CreateSurface(kCreateClearToBlack, device_.ScreenWidth(), device_.ScreenHeight()); }
+
+  // One frame of the game screen alone, 42 ms of the device's clock later (24 frames per second).
+  void Frame() {
+    device_.AdvanceTime(42);
+    game().OnFrame(target_.get(), 0);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      Frame();
+    }
+  }
+  // One frame through the manager, with its transitions.
+  void ManagerFrame() {
+    device_.AdvanceTime(42);
+    menus_->OnFrame(target_.get(), 0);
+  }
+
+  // An empty field in Playing, with no new block due for a long time.
+  void EmptyPlayingField() {
+    game().ClearField();
+    game().state = GameScreen::Playing;
+    game().stateIndex = 0;
+    game().lines = 5;
+    game().nextLineIndex = 0;
+    game().nextLineTimeout = 100000;
+    game().inTrouble = false;
+  }
+  // A resting block in (column, row), in the grid and in fieldBlocks.
+  Block& Put(int32_t column, int32_t row, int32_t colour) {
+    GameScreen& g = game();
+    auto block = std::make_unique<Block>(g.grid, kFieldColumns, kFieldRows, g.cellWidth, g.cellHeight);
+    block->place(column * g.cellWidth, row * g.cellHeight, colour);
+    g.fieldBlocks.push_back(std::move(block));
+    return *g.fieldBlocks.back();
+  }
+  // Rows of the field as text from the top, '.' empty and '0' to '3' a colour; the last text is row 14.
+  void PutRows(const std::vector<std::string>& rows) {
+    const int32_t first = kFieldRows - static_cast<int32_t>(rows.size());
+    for (size_t r = 0; r < rows.size(); ++r) {
+      for (size_t c = 0; c < rows[r].size(); ++c) {
+        if (rows[r][c] != '.') {
+          Put(static_cast<int32_t>(c), first + static_cast<int32_t>(r), rows[r][c] - '0');
+        }
+      }
+    }
+  }
+  int32_t Cell(int32_t column, int32_t row) { return game().grid[static_cast<size_t>(row * kFieldColumns + column)]; }
+  std::string BottomRow() {
+    std::string text;
+    for (int32_t c = 0; c < kFieldColumns; ++c) {
+      const int32_t v = Cell(c, kFieldRows - 1);
+      text += v == kEmptyCell ? '.' : static_cast<char>('0' + v);
+    }
+    return text;
+  }
+
+  // A stylus tap, seen by the next frame.
+  static void Tap(int32_t x, int32_t y) {
+    RecordStylusDown(x, y);
+    RecordStylusUp(x, y);
+    UpdateInputState();
+  }
+  static void Click(uint32_t inputBits) { TheInputState().clickedKeys = inputBits; }
+
+  DataFolder folder_;
+  host::HeadlessHost device_;
+  host::ScopedHost scoped_;
+  std::unique_ptr<CGapiLib> library_;
+  std::unique_ptr<MenuManager> menus_;
+  std::unique_ptr<CGapiSurface> target_;
+
+ private:
+  host::HeadlessConfig ConfigFor(const GameDevice& device) const {
+    host::HeadlessConfig config;
+    config.width = device.width;
+    config.height = device.height;
+    config.platformType = device.smartphone ? L"SmartPhone" : L"PocketPC";
+    config.executableFolder = folder_.Path();
+    return config;
+  }
+};
+
+}  // namespace game_test
