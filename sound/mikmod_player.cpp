@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <cwchar>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,20 +110,21 @@ std::string NativeName(const wchar_t* path) {
   return host::CurrentHost().NativePath(path);
 }
 
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
 bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& bytes) {
-  std::FILE* file = std::fopen(name.c_str(), "rb");
-  if (file == nullptr) {
+  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(name.c_str(), "rb"));
+  if (file == nullptr || std::fseek(file.get(), 0, SEEK_END) != 0) {
     return false;
   }
-  bool ok = std::fseek(file, 0, SEEK_END) == 0;
-  const long size = ok ? std::ftell(file) : -1;
-  ok = ok && size > 0 && size <= kMaxEffectFileBytes && std::fseek(file, 0, SEEK_SET) == 0;
-  if (ok) {
-    bytes.resize(static_cast<size_t>(size));
-    ok = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const long size = std::ftell(file.get());
+  if (size <= 0 || size > kMaxEffectFileBytes || std::fseek(file.get(), 0, SEEK_SET) != 0) {
+    return false;
   }
-  std::fclose(file);
-  return ok;
+  bytes.resize(static_cast<size_t>(size));
+  return std::fread(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
 }
 
 SAMPLE* LoadCheckedWave(const wchar_t* path) {
