@@ -1,0 +1,84 @@
+// Tests of the main menu's layout on every profile, with and without a suspended game, and its
+// relayout when the device is turned.
+#include "menus/menu_main.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/menus/menu_fixture.h"
+
+namespace {
+
+class MenuMainTest : public MenuFixture {};
+
+struct ColumnCase {
+  int32_t width;
+  int32_t height;
+  bool saved;
+  int32_t x;
+  int32_t startY;
+  int32_t soundEffectsY;
+  int32_t exitY;
+};
+
+TEST_F(MenuMainTest, TheColumnIsCentredAndClosesUpWithoutASuspendedGame) {
+  const ColumnCase cases[] = {
+      {240, 320, false, 65, 80, 105, 205},  {240, 320, true, 65, 80, 130, 230}, {320, 320, false, 105, 80, 105, 205},
+      {240, 240, false, 65, 40, 65, 165},   {320, 240, true, 105, 40, 90, 190}, {176, 220, false, 33, 40, 65, 165},
+      {176, 220, true, 33, 30, 80, 180},
+  };
+  MenuMain& main = menus_->menuMain;
+  for (const ColumnCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.saved ? " saved" : ""));
+    SetScreen(c.width, c.height);
+    menus_->settings.gameSaved = c.saved;
+    main.Layout();
+    EXPECT_EQ(main.startButton.left, c.x);
+    EXPECT_EQ(main.startButton.top, c.startY);
+    EXPECT_EQ(main.soundEffectsSwitch.left, c.x);
+    EXPECT_EQ(main.soundEffectsSwitch.top, c.soundEffectsY);
+    EXPECT_EQ(main.musicSwitch.top, c.soundEffectsY + 25);
+    EXPECT_EQ(main.exitButton.top, c.exitY);
+    if (c.saved) {
+      EXPECT_EQ(main.continueButton.left, c.x);
+      EXPECT_EQ(main.continueButton.top, c.startY + 25);
+    } else {
+      EXPECT_EQ(main.continueButton.left, -5000);
+      EXPECT_EQ(main.continueButton.top, 2000);
+    }
+  }
+}
+
+TEST_F(MenuMainTest, TheMoversStaggerTheItemsThreeFramesApart) {
+  MenuMain& main = menus_->menuMain;
+  const auto delays = [&main] {
+    std::vector<int32_t> d;
+    for (const ButtonMover& mover : main.movers) {
+      d.push_back(mover.delay);
+    }
+    return d;
+  };
+  menus_->settings.gameSaved = false;
+  main.ResetMovers();
+  std::vector<int32_t> expected = {0, 0, 3, 6, 9, 12, 15};
+  EXPECT_EQ(delays(), expected);
+  menus_->settings.gameSaved = true;
+  main.ResetMovers();
+  expected = {0, 3, 6, 9, 12, 15, 18};
+  EXPECT_EQ(delays(), expected);
+}
+
+TEST_F(MenuMainTest, TurningTheDeviceLoadsTheOtherBackgroundAndLaysTheColumnOutAgain) {
+  MenuMain& main = menus_->menuMain;
+  main.LoadResources();
+  ASSERT_TRUE(NoError()) << TheErrorState().errorLine1;
+  EXPECT_EQ(main.background.Width(), 240);
+  EXPECT_EQ(main.startButton.width, 110) << "the artwork keeps the column 110 pixels wide";
+  SetScreen(320, 240);
+  Draw(main);
+  EXPECT_EQ(main.background.Width(), 320);
+  EXPECT_EQ(main.background.Height(), 240);
+  EXPECT_EQ(main.startButton.left, 105);
+  EXPECT_EQ(main.startButton.top, 40);
+}
+
+}  // namespace
