@@ -23,7 +23,8 @@ inline __m128i Div255(__m128i v) {
 }
 
 // Eight pixels blended channel by channel, round((s * a + d * (255 - a)) / 255), from their 5-, 6-
-// and 5-bit channels in separate lanes; a and ia = 255 - a per lane.
+// and 5-bit channels in separate lanes; a and ia = 255 - a per lane. (d + (s - d) * a needs one
+// multiplication fewer but makes one long chain of dependent steps, and measured slower.)
 inline __m128i BlendChannels(__m128i sr, __m128i sg, __m128i sb, __m128i d, __m128i a, __m128i ia) {
   const __m128i dr = _mm_srli_epi16(d, 11);
   const __m128i dg = _mm_and_si128(_mm_srli_epi16(d, 5), _mm_set1_epi16(0x3F));
@@ -84,22 +85,43 @@ void Sse2Copy(uint16_t* dst, int32_t dstPitch, const uint16_t* src, int32_t srcP
   }
 }
 
+// Rows that follow each other without a gap are one long row: fewer loop ends and odd tails.
+inline void JoinRows(int32_t dstPitch, int32_t srcPitch, int32_t& w, int32_t& h) {
+  if (dstPitch == w && srcPitch == w) {
+    w *= h;
+    h = 1;
+  }
+}
+
+inline __m128i Select(__m128i keep, __m128i d, __m128i s) {
+  return _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, s));
+}
+
 void Sse2Key(uint16_t* dst, int32_t dstPitch, const uint16_t* src, int32_t srcPitch, int32_t w, int32_t h,
              uint16_t key) {
   const __m128i k = _mm_set1_epi16(static_cast<short>(key));
+  JoinRows(dstPitch, srcPitch, w, h);
   for (int32_t y = 0; y < h; ++y) {
     uint16_t* d = dst + static_cast<intptr_t>(y) * dstPitch;
     const uint16_t* s = src + static_cast<intptr_t>(y) * srcPitch;
     int32_t x = 0;
-    for (; x + 8 <= w; x += 8) {
-      const __m128i sv = Load(s + x);
-      const __m128i skip = _mm_cmpeq_epi16(sv, k);
-      // Groups wholly of the key (the empty parts of sprites) are common enough to skip; any
-      // other group costs the same whatever its mix, so there is no branch to mispredict.
-      if (_mm_movemask_epi8(skip) == 0xFFFF) {
+    // Sixteen pixels a step. Steps wholly of the key (the empty parts of sprites) are common
+    // enough to skip; any other step costs the same whatever its mix, so there is no branch to
+    // mispredict on noisy pictures.
+    for (; x + 16 <= w; x += 16) {
+      const __m128i s0 = Load(s + x);
+      const __m128i s1 = Load(s + x + 8);
+      const __m128i skip0 = _mm_cmpeq_epi16(s0, k);
+      const __m128i skip1 = _mm_cmpeq_epi16(s1, k);
+      if (_mm_movemask_epi8(_mm_and_si128(skip0, skip1)) == 0xFFFF) {
         continue;
       }
-      Store(d + x, _mm_or_si128(_mm_and_si128(skip, Load(d + x)), _mm_andnot_si128(skip, sv)));
+      Store(d + x, Select(skip0, Load(d + x), s0));
+      Store(d + x + 8, Select(skip1, Load(d + x + 8), s1));
+    }
+    for (; x + 8 <= w; x += 8) {
+      const __m128i s0 = Load(s + x);
+      Store(d + x, Select(_mm_cmpeq_epi16(s0, k), Load(d + x), s0));
     }
     for (; x < w; ++x) {
       if (s[x] != key) {
@@ -113,6 +135,7 @@ void Sse2Opacity(uint16_t* dst, int32_t dstPitch, const uint16_t* src, int32_t s
                  uint32_t opacity) {
   const __m128i a = _mm_set1_epi16(static_cast<short>(opacity));
   const __m128i ia = _mm_set1_epi16(static_cast<short>(255u - opacity));
+  JoinRows(dstPitch, srcPitch, w, h);
   for (int32_t y = 0; y < h; ++y) {
     uint16_t* d = dst + static_cast<intptr_t>(y) * dstPitch;
     const uint16_t* s = src + static_cast<intptr_t>(y) * srcPitch;
@@ -131,6 +154,7 @@ void Sse2KeyOpacity(uint16_t* dst, int32_t dstPitch, const uint16_t* src, int32_
   const __m128i k = _mm_set1_epi16(static_cast<short>(key));
   const __m128i a = _mm_set1_epi16(static_cast<short>(opacity));
   const __m128i ia = _mm_set1_epi16(static_cast<short>(255u - opacity));
+  JoinRows(dstPitch, srcPitch, w, h);
   for (int32_t y = 0; y < h; ++y) {
     uint16_t* d = dst + static_cast<intptr_t>(y) * dstPitch;
     const uint16_t* s = src + static_cast<intptr_t>(y) * srcPitch;
@@ -143,7 +167,7 @@ void Sse2KeyOpacity(uint16_t* dst, int32_t dstPitch, const uint16_t* src, int32_
       }
       const __m128i dv = Load(d + x);
       const __m128i blended = Blend8(sv, dv, a, ia);
-      Store(d + x, _mm_or_si128(_mm_and_si128(skip, dv), _mm_andnot_si128(skip, blended)));
+      Store(d + x, Select(skip, dv, blended));
     }
     for (; x < w; ++x) {
       if (s[x] != key) {
@@ -157,6 +181,7 @@ void Sse2Alpha(uint16_t* dst, int32_t dstPitch, const uint32_t* src, int32_t src
   const __m128i zero = _mm_setzero_si128();
   const __m128i full = _mm_set1_epi16(0xFF);
   const __m128i mask5 = _mm_set1_epi16(0x1F);
+  JoinRows(dstPitch, srcPitch, w, h);
   for (int32_t y = 0; y < h; ++y) {
     uint16_t* d = dst + static_cast<intptr_t>(y) * dstPitch;
     const uint32_t* s = src + static_cast<intptr_t>(y) * srcPitch;
