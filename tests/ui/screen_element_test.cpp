@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/kit/gapi_lib.h"
@@ -152,8 +153,8 @@ TEST_F(ElementTree, AChildAddedTwiceHearsEverythingTwice) {
   root.LoadResources();
   root.OnNotify();
   root.OnStylusUp(0, 0);
-  EXPECT_EQ(log, (std::vector<std::string>{"a frame", "a frame", "a enter", "a enter", "a leave", "a leave",
-                                           "a load", "a load", "a notify", "a notify", "a up", "a up"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"a frame", "a frame", "a enter", "a enter", "a leave", "a leave", "a load",
+                                           "a load", "a notify", "a notify", "a up", "a up"}));
 }
 
 }  // namespace
