@@ -1,0 +1,408 @@
+// Tests of the game screen: levels starting, layout per screen size, drawing, leaving, suspending and restoring.
+#include "game/game_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/level_table.h"
+#include "tests/game/game_fixture.h"
+
+namespace {
+
+using game_test::GameDevice;
+using game_test::GameFixture;
+
+int32_t FilledCells(const Grid& grid) {
+  int32_t n = 0;
+  for (const int32_t cell : grid) {
+    n += cell != kEmptyCell ? 1 : 0;
+  }
+  return n;
+}
+
+// Rows r0 to 14 full, the rest empty.
+bool RowsFilledFrom(const Grid& grid, int32_t firstRow) {
+  for (int32_t i = 0; i < kFieldCells; ++i) {
+    const bool filled = grid[static_cast<size_t>(i)] != kEmptyCell;
+    if (filled != (i / kFieldColumns >= firstRow)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+class GameScreenTest : public GameFixture {
+ protected:
+  using GameFixture::GameFixture;
+
+  // Frames until the game reaches a state, at most n; true when it did.
+  bool FramesUntil(int32_t wanted, int n) {
+    for (int i = 0; i < n && game().state != wanted; ++i) {
+      Frame();
+    }
+    return game().state == wanted;
+  }
+  bool ManagerFramesUntil(const std::function<bool()>& done, int n) {
+    for (int i = 0; i < n && !done(); ++i) {
+      ManagerFrame();
+    }
+    return done();
+  }
+  // Pixels of a rectangle of the last frame that differ from the background picture.
+  int32_t ChangedPixels(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    const CGapiSurface& background = game().background;
+    int32_t changed = 0;
+    for (int32_t y = y0; y < y1; ++y) {
+      for (int32_t x = x0; x < x1; ++x) {
+        changed += target_->Pixels()[y * target_->Pitch() + x] != background.Pixels()[y * background.Pitch() + x];
+      }
+    }
+    return changed;
+  }
+  // The screen the game leaves for after "GAME OVER" with that score.
+  Screen* GameOverLeadsTo(int32_t finalScore) {
+    LoadAndStart();
+    EmptyPlayingField();
+    game().score = finalScore;
+    Put(7, 14, 0);
+    game().grid[7] = 1;  // something rests in row 0
+    settings().gameSaved = true;
+    Frame();
+    EXPECT_EQ(game().state, GameScreen::GameOver);
+    EXPECT_FALSE(settings().gameSaved);
+    Frames(35);
+    EXPECT_EQ(menus_->pendingNext, nullptr);
+    Frame();
+    return menus_->pendingNext;
+  }
+  void TapYes() {
+    const int32_t cx = device_.ScreenWidth() / 2;
+    const int32_t p = (kFieldRows * game().cellHeight - game().messagePanel->Height()) / 2;
+    Tap(cx - 30, p + 40);
+  }
+};
+
+TEST_F(GameScreenTest, NewGameOnAPocketPc) {
+  LoadAndStart();
+  EXPECT_EQ(game().fieldBlocks.size(), 120u);
+  EXPECT_TRUE(RowsFilledFrom(game().grid, 7));
+  EXPECT_STREQ(game().linesText, L"08");
+  EXPECT_STREQ(game().levelText, L"LEVEL 1");
+  EXPECT_STREQ(game().scoreText, L"00000000");
+  EXPECT_EQ(game().state, GameScreen::GetReady);
+  Frames(34);
+  EXPECT_EQ(game().state, GameScreen::GetReady);
+  Frame();
+  ASSERT_EQ(game().state, GameScreen::Playing);
+  Frames(7);
+  EXPECT_TRUE(game().newBlocks.empty());
+  Frame();
+  EXPECT_EQ(game().newBlocks.size(), 1u);
+  Frames(8);
+  EXPECT_EQ(game().newBlocks.size(), 2u);
+}
+
+class GameScreenSmartphoneTest : public GameScreenTest {
+ protected:
+  GameScreenSmartphoneTest() : GameScreenTest(GameDevice{240, 320, true}) {}
+};
+
+TEST_F(GameScreenSmartphoneTest, NewGameOnASmartphone) {
+  LoadAndStart();
+  EXPECT_EQ(game().fieldBlocks.size(), 105u);
+  EXPECT_TRUE(RowsFilledFrom(game().grid, 8));
+  ASSERT_TRUE(FramesUntil(GameScreen::Playing, 40));
+  Frames(10);
+  EXPECT_TRUE(game().newBlocks.empty());
+  Frame();
+  EXPECT_EQ(game().newBlocks.size(), 1u);
+}
+
+TEST_F(GameScreenTest, ReleasesDuringGetReadyAreForgotten) {
+  LoadAndStart();
+  game().cursorColumn = 0;
+  game().cursorRow = 14;
+  Click(InputStart);
+  ASSERT_TRUE(FramesUntil(GameScreen::Playing, 40));
+  Frame();
+  EXPECT_TRUE(game().flyingBlocks.empty());
+}
+
+TEST_F(GameScreenTest, TurningTheDeviceRescalesTheFieldAndKeepsTheGame) {
+  LoadAndStart();
+  ASSERT_TRUE(FramesUntil(GameScreen::Playing, 40));
+  const Grid before = game().grid;
+  const int32_t blocks = static_cast<int32_t>(game().fieldBlocks.size());
+  SetScreen(320, 240);
+  Frame();
+  EXPECT_EQ(game().cellWidth, 14);
+  EXPECT_EQ(game().fieldX, 15);
+  EXPECT_EQ(game().layoutWidth, 320);
+  EXPECT_EQ(game().state, GameScreen::Playing);
+  EXPECT_EQ(game().grid, before);
+  ASSERT_EQ(static_cast<int32_t>(game().fieldBlocks.size()), blocks);
+  for (const auto& block : game().fieldBlocks) {
+    EXPECT_EQ(block->x % 14, 0);
+    EXPECT_EQ(block->y % 14, 0);
+    EXPECT_EQ(game().grid[static_cast<size_t>(block->y / 14 * kFieldColumns + block->x / 14)], block->colour);
+  }
+  EXPECT_EQ(game().muteButton.currentFrame, 1);
+}
+
+TEST_F(GameScreenTest, CursorAlternatesItsTwoPicturesEvery200Milliseconds) {
+  LoadAndStart();
+  // Cursor at column 7, row 14: centred on the cell at (120, 232).
+  const auto cursorPixels = [this] {
+    std::vector<uint16_t> pixels;
+    for (int32_t y = 220; y < 240; ++y) {
+      for (int32_t x = 108; x < 132; ++x) {
+        pixels.push_back(target_->Pixels()[y * target_->Pitch() + x]);
+      }
+    }
+    return pixels;
+  };
+  device_.AdvanceTime(400 - device_.TickCount() % 400);  // the start of the first phase
+  game().OnFrame(target_.get(), 0);
+  const std::vector<uint16_t> first = cursorPixels();
+  device_.AdvanceTime(200);
+  game().OnFrame(target_.get(), 0);
+  const std::vector<uint16_t> second = cursorPixels();
+  device_.AdvanceTime(200);
+  game().OnFrame(target_.get(), 0);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(cursorPixels(), first);
+}
+
+class GameScreenSquareTest : public GameScreenTest {
+ protected:
+  GameScreenSquareTest() : GameScreenTest(GameDevice{240, 240, false}) {}
+};
+
+TEST_F(GameScreenSquareTest, ScoreAtTheTopLeftAndButtonsAtTheTopRight) {
+  LoadAndStart();
+  ASSERT_TRUE(FramesUntil(GameScreen::Playing, 40));
+  EXPECT_EQ(game().cellWidth, 14);
+  EXPECT_GT(ChangedPixels(2, 2, 60, 2 + game().smallFont->GlyphHeight()), 20);
+  EXPECT_GT(ChangedPixels(224, 0, 240, 16), 20);   // mute
+  EXPECT_GT(ChangedPixels(224, 16, 240, 32), 20);  // quit below it
+  // The mute button, top right: a tap inside switches the sound off.
+  Tap(230, 8);
+  Frame();
+  EXPECT_FALSE(settings().musicOn);
+}
+
+TEST_F(GameScreenTest, GameOverWithoutAPlaceInTheTableReturnsToTheMainMenu) {
+  EXPECT_EQ(GameOverLeadsTo(10), &menus_->menuMain);  // equal to the tenth entry
+}
+
+TEST_F(GameScreenTest, GameOverWithAPlaceInTheTableGoesToNameEntry) {
+  EXPECT_EQ(GameOverLeadsTo(11), &menus_->menuEnterScore);
+  EXPECT_EQ(menus_->pendingScore, 11);
+}
+
+TEST_F(GameScreenTest, CompletedLevelStartsTheNextWithTheScoreCarriedOver) {
+  LoadAndStart();
+  ASSERT_TRUE(FramesUntil(GameScreen::Playing, 40));
+  game().score = 500;
+  game().lines = 0;
+  ManagerFrame();
+  ASSERT_EQ(game().state, GameScreen::LevelComplete);
+  EXPECT_EQ(game().flyingBlocks.size(), 120u);
+  EXPECT_EQ(settings().level, 1);
+  ASSERT_TRUE(ManagerFramesUntil(
+      [this] { return game().state == GameScreen::GetReady && menus_->transition == ScreenManager::Idle; }, 200));
+  EXPECT_EQ(game().score, 500);
+  EXPECT_STREQ(game().scoreText, L"00000500");
+  EXPECT_STREQ(game().levelText, L"LEVEL 2");
+  EXPECT_EQ(game().fieldBlocks.size(), 120u);
+  EXPECT_TRUE(game().flyingBlocks.empty());
+  EXPECT_EQ(game().lines, LevelFor(1, false).lines);
+}
+
+TEST_F(GameScreenTest, SuspendedGameComesBackWithItsCellsAndWaitingLine) {
+  LoadAndStart();
+  EmptyPlayingField();
+  PutRows({"....1..........",  //
+           "....2..........",  //
+           "....000........",  //
+           "123123123123123"});
+  game().score = 123;
+  game().lines = 4;
+  game().nextLineTimeout = 6;
+  for (int k = 0; k < 3; ++k) {
+    game().newBlocks.push_back(std::make_unique<Block>(game().grid, 15, 15, 16, 16));
+    game().newBlocks.back()->colour = 3 - k;
+  }
+  game().nextLineIndex = 2;
+  game().Hit(4, 13);  // the two blocks above fall: they are not in the grid for a while
+  Frame();
+  Tap(225, 300);  // quit
+  Frame();
+  ASSERT_EQ(game().state, GameScreen::ConfirmQuit);
+  TapYes();
+  Frame();
+  EXPECT_TRUE(settings().gameSaved);
+  EXPECT_EQ(menus_->pendingNext, &menus_->menuMain);
+  EXPECT_EQ(settings().savedNewBlocks, L"3,0,0,0,0,0,3,0,0,0,0,0,2,0,0,0,0,0,1,");
+  const Grid saved = game().grid;
+  EXPECT_EQ(FilledCells(saved), 15) << "the falling blocks are not saved";
+
+  ASSERT_TRUE(ManagerFramesUntil([this] { return menus_->current == &menus_->menuMain; }, 40));
+  menus_->ContinueGame(settings().continueLevel);
+  EXPECT_EQ(game().grid, saved);
+  EXPECT_EQ(game().fieldBlocks.size(), 15u);
+  ASSERT_EQ(game().newBlocks.size(), 3u);
+  EXPECT_EQ(game().newBlocks[0]->colour, 3);
+  EXPECT_EQ(game().newBlocks[2]->colour, 1);
+  ASSERT_TRUE(ManagerFramesUntil([this] { return menus_->current == &game() && game().state == GameScreen::GetReady; },
+                                 40));
+  EXPECT_EQ(game().score, 123 + 8);
+  EXPECT_STREQ(game().scoreText, L"00000131");
+  EXPECT_EQ(game().lines, 4);
+  EXPECT_EQ(game().nextLineTimeout, 6);
+  EXPECT_EQ(game().nextLineIndex, 4);
+}
+
+TEST_F(GameScreenTest, GameSuspendedOnOneScreenContinuesOnAnother) {
+  LoadAndStart();
+  ASSERT_TRUE(FramesUntil(GameScreen::Playing, 40));
+  Tap(225, 300);
+  Frame();
+  TapYes();
+  Frame();
+  ASSERT_TRUE(settings().gameSaved);
+  const Grid saved = game().grid;
+
+  // The program ends; it starts again on a 176 x 220 device.
+  menus_.reset();
+  SetScreen(176, 220);
+  menus_ = std::make_unique<MenuManager>(nullptr, library_.get());
+  menus_->LoadFonts();
+  menus_->LoadResources();
+  ASSERT_TRUE(settings().gameSaved);
+  menus_->ContinueGame(settings().continueLevel);
+  EXPECT_EQ(game().cellWidth, 11);
+  EXPECT_EQ(game().grid, saved);
+  ASSERT_EQ(static_cast<int32_t>(game().fieldBlocks.size()), FilledCells(saved));
+  for (const auto& block : game().fieldBlocks) {
+    EXPECT_EQ(saved[static_cast<size_t>(block->y / 11 * kFieldColumns + block->x / 11)], block->colour);
+    EXPECT_EQ(block->x % 11, 0);
+    EXPECT_EQ(block->y % 11, 0);
+  }
+}
+
+TEST_F(GameScreenTest, RestoredTroubleStaysSilentUntilTheTopComesBackToRowTwo) {
+  LoadAndStart();
+  menus_->ReturnToMainMenu();
+  ASSERT_TRUE(ManagerFramesUntil([this] { return menus_->current == &menus_->menuMain; }, 40));
+  SettingsRecord& s = settings();
+  for (int32_t& cell : s.savedGrid) {
+    cell = kEmptyCell;
+  }
+  // Columns 6 to 8 from row 3 and a group of three of colour 2 on top in row 2.
+  for (int32_t row = 3; row < kFieldRows; ++row) {
+    s.savedGrid[row * 15 + 6] = row % 2;
+    s.savedGrid[row * 15 + 7] = (row + 1) % 2;
+    s.savedGrid[row * 15 + 8] = row % 2;
+  }
+  s.savedGrid[2 * 15 + 6] = s.savedGrid[2 * 15 + 7] = s.savedGrid[2 * 15 + 8] = 2;
+  s.savedInTrouble = true;
+  s.savedLines = 3;
+  s.savedNextLineTimeout = 100000;
+  s.savedNewBlocks = L"0,";
+  s.gameSaved = true;
+  menus_->SaveSettings();
+
+  menus_->ContinueGame(s.continueLevel);
+  ASSERT_TRUE(ManagerFramesUntil(
+      [this] {
+        return menus_->current == &game() && menus_->transition == ScreenManager::Idle &&
+               game().state == GameScreen::Playing;
+      },
+      120));
+  for (int i = 0; i < 10; ++i) {
+    ManagerFrame();
+    ASSERT_TRUE(game().inTrouble);
+    ASSERT_FALSE(game().troublePlaying);
+  }
+  game().Hit(7, 2);
+  ManagerFrame();
+  EXPECT_FALSE(game().inTrouble);
+  Put(7, 2, 3);
+  ManagerFrame();
+  EXPECT_TRUE(game().inTrouble);
+  EXPECT_TRUE(game().troublePlaying);
+  EXPECT_FALSE(SoundPlayer().VoiceStopped(game().troubleSound.Voice()));
+
+  // Leaving the screen silences it.
+  menus_->ReturnToMainMenu();
+  EXPECT_FALSE(game().troublePlaying);
+  EXPECT_TRUE(SoundPlayer().VoiceStopped(game().troubleSound.Voice()));
+}
+
+TEST_F(GameScreenTest, HandEditedWaitingLineIsMended) {
+  LoadAndStart();
+  struct Case {
+    std::wstring text;
+    size_t blocks;
+    int32_t lastColour;
+  };
+  std::wstring many = L"20,";
+  for (int k = 0; k < 20; ++k) {
+    many += L"2,99999999999,-5,3,4,9,";
+  }
+  const Case cases[] = {
+      {L"", 0, 0},
+      {L"abc", 0, 0},
+      {L"0,", 0, 0},
+      {L"3,0,0,0,0,0,1,0,0,0,0,0,2,", 2, 2},  // the third block is not there
+      {L",,2,,0,0,0,0,0,3,,1,0,0,0,0,x,", 2, 0},
+      {many, 15, 0},
+  };
+  for (const Case& c : cases) {
+    game().ReadWaitingLine(c.text);
+    ASSERT_EQ(game().newBlocks.size(), c.blocks) << c.text.size();
+    for (const auto& block : game().newBlocks) {
+      EXPECT_EQ(block->state, Block::Resting);
+      EXPECT_GE(block->colour, 0);
+      EXPECT_LE(block->colour, 3);
+    }
+    if (c.blocks > 0) {
+      EXPECT_EQ(game().newBlocks.back()->colour, c.lastColour);
+    }
+  }
+  // The mended line rises into the field like any other.
+  EmptyPlayingField();
+  game().ReadWaitingLine(many);
+  game().RescaleAllBlocks();
+  Frame();
+  ASSERT_EQ(game().state, GameScreen::LineRising);
+  Frames(2);
+  EXPECT_EQ(game().fieldBlocks.size(), 15u);
+  EXPECT_EQ(BottomRow(), "000000000000000");
+}
+
+TEST_F(GameScreenTest, RestoredGridWithAFloatingBlockLetsItFall) {
+  LoadAndStart();
+  SettingsRecord& s = settings();
+  for (int32_t& cell : s.savedGrid) {
+    cell = kEmptyCell;
+  }
+  s.savedGrid[5 * 15 + 3] = 2;
+  for (int32_t column = 0; column < kFieldColumns; ++column) {
+    s.savedGrid[14 * 15 + column] = 1;
+  }
+  s.savedLines = 3;
+  s.savedNextLineTimeout = 100000;
+  s.savedNewBlocks = L"0,";
+  s.gameSaved = true;
+  menus_->SaveSettings();
+  menus_->ContinueGame(0);
+  EXPECT_EQ(Cell(3, 5), 2);
+  Frames(30);
+  EXPECT_EQ(Cell(3, 5), kEmptyCell);
+  EXPECT_EQ(Cell(3, 13), 2);
+}
+
+}  // namespace
