@@ -55,9 +55,15 @@ uint32_t DeviceKey(SDL_Keycode key) {
   }
 }
 
-bool DriverShowsBoxes() {
+// False for SDL's drivers that draw into memory only.
+bool DriverShowsWindows() {
   const char* driver = SDL_GetCurrentVideoDriver();
   return driver != nullptr && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+}
+
+bool DriverAskedFor() {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return asked != nullptr && asked[0] != '\0';
 }
 
 }  // namespace
@@ -70,6 +76,11 @@ SdlHost::SdlHost(const DeviceOptions& options) : options_(options) {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");  // the framework decides that
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "tessarock: no display (%s)\n", SDL_GetError());
+  } else if (!DriverShowsWindows() && !DriverAskedFor()) {
+    // With no display SDL quietly falls back to drawing nowhere; a player would wait for a window
+    // that never comes. Only a run that asks for such a driver (the tests) gets one.
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    std::fputs("tessarock: no display (neither DISPLAY nor WAYLAND_DISPLAY leads to one)\n", stderr);
   } else {
     video_ = true;
     toFrontEvent_ = SDL_RegisterEvents(1);
@@ -374,7 +385,7 @@ WindowHandle SdlHost::FindWindow(const std::wstring& className, const std::wstri
 void SdlHost::ShowMessageBox(WindowHandle owner, const std::wstring& text, const std::wstring& caption) {
   const std::string message = WideToUtf8(text);
   const std::string title = WideToUtf8(caption);
-  if (video_ && DriverShowsBoxes()) {
+  if (video_ && DriverShowsWindows()) {
     SDL_Window* parent = (owner != 0 && owner == handle_) ? window_ : nullptr;
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), parent) == 0) {
       return;
