@@ -102,6 +102,7 @@ TEST(ImageDecoderTest, JpegColourAndGreyDecodeOpaque) {
   ASSERT_EQ(colour.width, 16);
   ASSERT_EQ(colour.height, 16);
   const kit::DecodedImage mono = Decode(fixtures::WriteJpeg(16, 16, 1, grey, 100));
+  EXPECT_EQ(Decode(fixtures::WriteJpeg(16, 16, 3, rgb, 100, true)).pixels, colour.pixels);  // progressive
   ASSERT_EQ(mono.pixels.size(), 256u);
   for (size_t i = 0; i < 256; ++i) {
     const uint32_t p = colour.pixels[i];

@@ -46,7 +46,8 @@ inline Bytes PngRgba(uint32_t width, uint32_t height, const std::vector<uint32_t
 }
 
 // components 1 (grey) or 3 (RGB); quality 1..100.
-inline Bytes WriteJpeg(uint32_t width, uint32_t height, int components, const Bytes& samples, int quality = 95) {
+inline Bytes WriteJpeg(uint32_t width, uint32_t height, int components, const Bytes& samples, int quality = 95,
+                       bool progressive = false) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr errors{};
   cinfo.err = jpeg_std_error(&errors);
@@ -63,6 +64,9 @@ inline Bytes WriteJpeg(uint32_t width, uint32_t height, int components, const By
   // No chroma subsampling, so flat areas keep their colour right up to their edges.
   cinfo.comp_info[0].h_samp_factor = 1;
   cinfo.comp_info[0].v_samp_factor = 1;
+  if (progressive) {
+    jpeg_simple_progression(&cinfo);
+  }
   jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(samples.data() + static_cast<size_t>(cinfo.next_scanline) * width * components);
