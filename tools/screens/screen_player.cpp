@@ -3,6 +3,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <system_error>
@@ -77,8 +78,44 @@ host::HeadlessConfig ScreenPlayer::ConfigFor(const GameFolder& folder, const Dev
   return config;
 }
 
-ScreenPlayer::ScreenPlayer(const GameFolder& folder, const DeviceKind& kind, std::filesystem::path shots)
-    : kind_(kind), shots_(std::move(shots)), device_(ConfigFor(folder, kind)), scoped_(device_) {
+void Album::Add(const std::vector<uint16_t>& pixels, int32_t width, int32_t height) {
+  pictures_.push_back(Picture{pixels, width, height});
+}
+
+bool Album::Save(const std::filesystem::path& file) const {
+  if (pictures_.empty()) {
+    return false;
+  }
+  constexpr int32_t kPerRow = 7;
+  constexpr int32_t kGap = 6;
+  constexpr uint16_t kGround = 0x8410;  // mid grey
+  int32_t cellWidth = 0;
+  int32_t cellHeight = 0;
+  for (const Picture& picture : pictures_) {
+    cellWidth = std::max(cellWidth, picture.width);
+    cellHeight = std::max(cellHeight, picture.height);
+  }
+  const int32_t count = static_cast<int32_t>(pictures_.size());
+  const int32_t columns = std::min(count, kPerRow);
+  const int32_t rows = (count + kPerRow - 1) / kPerRow;
+  const int32_t width = kGap + columns * (cellWidth + kGap);
+  const int32_t height = kGap + rows * (cellHeight + kGap);
+  std::vector<uint16_t> sheet(static_cast<size_t>(width) * static_cast<size_t>(height), kGround);
+  for (int32_t i = 0; i < count; ++i) {
+    const Picture& picture = pictures_[static_cast<size_t>(i)];
+    const int32_t left = kGap + (i % kPerRow) * (cellWidth + kGap);
+    const int32_t top = kGap + (i / kPerRow) * (cellHeight + kGap);
+    for (int32_t y = 0; y < picture.height; ++y) {
+      std::copy_n(picture.pixels.begin() + static_cast<ptrdiff_t>(y) * picture.width, picture.width,
+                  sheet.begin() + static_cast<ptrdiff_t>(top + y) * width + left);
+    }
+  }
+  return kit::SavePng565(file.string(), sheet.data(), width, width, height) == 0;
+}
+
+ScreenPlayer::ScreenPlayer(const GameFolder& folder, const DeviceKind& kind, std::filesystem::path shots,
+                           Album* album)
+    : kind_(kind), shots_(std::move(shots)), album_(album), device_(ConfigFor(folder, kind)), scoped_(device_) {
   ResetProcessState();
   static int instance = 0;
   app_ = std::make_unique<CVaskApp>(StandardApplicationConfig(&instance, L"Tessarock", 102));
@@ -117,6 +154,9 @@ ScreenPlayer& ScreenPlayer::Shot(const std::string& name) {
     if (kit::SavePng565(file.string(), device_.LastFrame().data(), device_.LastFrameWidth(),
                         device_.LastFrameWidth(), device_.LastFrameHeight()) == 0) {
       ++shotsWritten_;
+      if (album_ != nullptr) {
+        album_->Add(device_.LastFrame(), device_.LastFrameWidth(), device_.LastFrameHeight());
+      }
     } else {
       std::cerr << "cannot write " << file << "\n";
     }

@@ -43,12 +43,28 @@ class GameFolder {
   bool ok_ = false;
 };
 
+// The pictures of one device kind, laid side by side into one sheet for looking at them together.
+class Album {
+ public:
+  void Add(const std::vector<uint16_t>& pixels, int32_t width, int32_t height);
+  // Seven pictures a row, on a grey ground; false when there is nothing to write or it fails.
+  bool Save(const std::filesystem::path& file) const;
+
+ private:
+  struct Picture {
+    std::vector<uint16_t> pixels;
+    int32_t width;
+    int32_t height;
+  };
+  std::vector<Picture> pictures_;
+};
+
 class ScreenPlayer {
  public:
   using Condition = std::function<bool()>;
   using Action = std::function<void()>;
 
-  ScreenPlayer(const GameFolder& folder, const DeviceKind& kind, std::filesystem::path shots);
+  ScreenPlayer(const GameFolder& folder, const DeviceKind& kind, std::filesystem::path shots, Album* album = nullptr);
   ~ScreenPlayer();
   ScreenPlayer(const ScreenPlayer&) = delete;
   ScreenPlayer& operator=(const ScreenPlayer&) = delete;
@@ -97,6 +113,7 @@ class ScreenPlayer {
 
   DeviceKind kind_;
   std::filesystem::path shots_;
+  Album* album_;
   host::HeadlessHost device_;
   host::ScopedHost scoped_;
   std::unique_ptr<CVaskApp> app_;

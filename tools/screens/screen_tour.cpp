@@ -1,0 +1,307 @@
+// The screen tour: scripted paths through every screen of the game, a PNG of each on the way.
+#include "tools/screens/screen_tour.h"
+
+#include <functional>
+#include <system_error>
+
+#include "app/framework/error_state.h"
+#include "tools/screens/play_folder.h"
+#include "tools/screens/saved_games.h"
+
+namespace screens {
+
+namespace {
+
+using Path = std::filesystem::path;
+
+// Where the player's finger or the device's keys go; one path is written once for both devices.
+class Tour {
+ public:
+  Tour(AppScript& script, Path folder) : s_(script), folder_(std::move(folder)) {}
+
+  bool Smartphone() const { return s_.Device().smartphone; }
+  int32_t Width() const { return s_.Device().width; }
+  int32_t Height() const { return s_.Device().height; }
+  MenuManager& Menus() { return s_.Menus(); }
+  GameScreen& Game() { return s_.Menus().gameScreen; }
+
+  void Shot(const std::string& name) { s_.Capture((folder_ / (name + ".png")).string()); }
+  void ShotWhen(const std::string& what, AppScript::Condition until, const std::string& name) {
+    s_.CaptureWhen(what, std::move(until), (folder_ / (name + ".png")).string());
+  }
+  void Key(const std::string& what, int index) { s_.PressKey(what, s_.Key(index)); }
+  void KeyCode(const std::string& what, uint32_t code) { s_.PressKey(what, code); }
+  void Tap(const std::string& what, std::function<void(AppScript&)> where) {
+    s_.Then(what, [this, where] { where(s_); });
+    s_.WaitFrames("the tap is taken", 2);
+  }
+  void TapElement(const std::string& what, const ScreenElement& element) {
+    Tap(what, [&element](AppScript& script) { script.TapCentre(element); });
+  }
+  void WaitScreen(const std::string& what, const Screen* screen) { s_.WaitForScreen(what, screen); }
+  void Wait(const std::string& what, AppScript::Condition until) { s_.WaitFor(what, std::move(until)); }
+  void Frames(int count) { s_.WaitFrames("a few frames", count); }
+
+  // The intro, settled, ended the way the device ends it.
+  void PastTheIntro(bool shoot) {
+    WaitScreen("the intro", &Menus().menuIntro);
+    if (shoot) {
+      Shot("02_intro");
+    }
+    if (Smartphone()) {
+      Key("a key ends the intro", AppScript::kStart);
+    } else {
+      Tap("a tap ends the intro", [](AppScript& script) {
+        script.Host().Tap(script.Device().width / 2, script.Device().height / 2);
+      });
+    }
+    WaitScreen("the main menu", &Menus().menuMain);
+  }
+
+  // From the main menu into the suspended game, until it plays.
+  void ContinueTheGame() {
+    if (Smartphone()) {
+      Key("down to Continue", AppScript::kDown);
+      Key("start on Continue", AppScript::kStart);
+    } else {
+      TapElement("tap Continue", Menus().menuMain.continueButton);
+    }
+    Wait("the game gets ready", [this] { return s_.Settled(&Game()) && Game().state == GameScreen::GetReady; });
+  }
+
+  // The stylus on the middle of a cell of the field.
+  void TapCell(const std::string& what, int32_t column, int32_t row) {
+    Tap(what, [this, column, row](AppScript& script) {
+      const GameScreen& game = Game();
+      script.Host().Tap(game.fieldX + column * game.cellWidth + game.cellWidth / 2,
+                        game.fieldY + row * game.cellHeight + game.cellHeight / 2);
+    });
+  }
+
+ private:
+  AppScript& s_;
+  Path folder_;
+};
+
+// The game screen's quit button, where the player sees it.
+void TapQuit(AppScript& script) {
+  const int32_t w = script.Device().width;
+  const int32_t h = script.Device().height;
+  const GameScreen& game = script.Menus().gameScreen;
+  if (w == 240 && h == 240) {
+    script.Host().Tap(w - game.buttonWidth + game.buttonWidth / 2, game.buttonHeight + game.buttonHeight / 2);
+  } else {
+    script.Host().Tap(w - 22 + game.buttonWidth / 2, h - 24 + game.buttonHeight / 2);
+  }
+}
+
+// YES on the question's panel.
+void TapYes(AppScript& script) {
+  const GameScreen& game = script.Menus().gameScreen;
+  const int32_t panelTop = (15 * game.cellHeight - game.messagePanel->Height()) / 2;
+  script.Host().Tap(script.Device().width / 2 - 30, panelTop + 40);
+}
+
+// The middle of a letter cell of the name entry, laid out as the screen lays it out.
+void TapLetter(AppScript& script, int32_t index) {
+  const MenuManager& menus = script.Menus();
+  const bool narrow = script.Device().width == 176;
+  const int32_t cellWidth = narrow ? 10 : 20;
+  const int32_t cellHeight = (narrow ? menus.menuEnterScore.smallFont.GlyphHeight() : menus.menuFont->GlyphHeight()) + 1;
+  const int32_t left = script.Device().width / 2 - (9 * cellWidth) / 2;
+  script.Host().Tap(left + (index % 9) * cellWidth + cellWidth / 2, 40 + (index / 9) * cellHeight + cellHeight / 2);
+}
+
+// Start, no saved game: loading, intro, the main menu, a dissolve, help at both ends, the table, exit.
+void MenusPath(Tour& t) {
+  t.ShotWhen("the loading frame", [&t] { return !t.Menus().current; }, "01_loading");
+  t.PastTheIntro(true);
+  t.Shot("03_main_menu");
+  MenuMain& menu = t.Menus().menuMain;
+  if (t.Smartphone()) {
+    t.Key("up from Start to Exit", AppScript::kUp);
+    t.Key("up to Help", AppScript::kUp);
+    t.Key("start on Help", AppScript::kStart);
+  } else {
+    t.TapElement("tap Help", menu.helpButton);
+  }
+  // Drawn at half opacity: the menu behind, help over it.
+  t.ShotWhen("the dissolve", [&t] {
+    return t.Menus().transition == ScreenManager::Dissolving && t.Menus().opacity == 150;
+  }, "04_dissolve");
+  t.WaitScreen("help", &t.Menus().menuHelp);
+  t.Shot("05_help");
+  for (int i = 0; i < 10; ++i) {
+    if (t.Smartphone()) {
+      t.Key("down", AppScript::kDown);
+    } else {
+      t.TapElement("tap Down", t.Menus().menuHelp.downButton);
+    }
+  }
+  t.Frames(4);
+  t.Shot("06_help_end");
+  if (t.Smartphone()) {
+    t.Key("start is Back", AppScript::kStart);
+  } else {
+    t.TapElement("tap Back", t.Menus().menuHelp.backButton);
+  }
+  t.WaitScreen("the main menu again", &menu);
+  if (t.Smartphone()) {
+    t.Key("up from Help to High scores", AppScript::kUp);
+    t.Key("start on High scores", AppScript::kStart);
+  } else {
+    t.TapElement("tap High scores", menu.highButton);
+  }
+  t.WaitScreen("the table", &t.Menus().menuHigh);
+  t.Shot("07_high_scores");
+}
+
+// A game in full swing, continued: get ready, play, a hit, the question, YES.
+void GamePath(Tour& t) {
+  t.PastTheIntro(false);
+  t.Shot("10_main_menu_continue");
+  t.ContinueTheGame();
+  t.Frames(8);
+  t.Shot("11_get_ready");
+  t.Wait("play", [&t] { return t.Game().state == GameScreen::Playing; });
+  t.Frames(3);
+  t.Shot("12_playing");
+  if (t.Smartphone()) {
+    t.Key("start hits the cursor's group", AppScript::kStart);
+  } else {
+    t.TapCell("tap the group", 7, 14);
+  }
+  t.Wait("blocks fly", [&t] { return !t.Game().flyingBlocks.empty(); });
+  t.Frames(3);
+  t.Shot("13_blocks_flying");
+  if (t.Smartphone()) {
+    t.KeyCode("the right soft key asks to quit", host::vk::kSoftRight);
+  } else {
+    t.Tap("tap quit", TapQuit);
+  }
+  t.Wait("the question", [&t] { return t.Game().state == GameScreen::ConfirmQuit; });
+  t.Frames(2);
+  t.Shot("14_confirm_quit");
+  if (t.Smartphone()) {
+    t.Key("start takes YES", AppScript::kStart);
+  } else {
+    t.Tap("tap YES", TapYes);
+  }
+  t.WaitScreen("back in the main menu", &t.Menus().menuMain);
+}
+
+void LevelPath(Tour& t) {
+  t.PastTheIntro(false);
+  t.ContinueTheGame();
+  t.Wait("the level ends", [&t] { return t.Game().state == GameScreen::LevelComplete; });
+  t.Frames(4);
+  t.Shot("15_level_complete");
+}
+
+// A game lost with the best score: game over, the name typed, the table with it.
+void LostPath(Tour& t) {
+  t.PastTheIntro(false);
+  t.ContinueTheGame();
+  t.Wait("game over", [&t] { return t.Game().state == GameScreen::GameOver; });
+  t.Frames(4);
+  t.Shot("16_game_over");
+  MenuEnterScore& entry = t.Menus().menuEnterScore;
+  t.WaitScreen("the name entry", &entry);
+  t.Shot("17_name_entry");
+  if (t.Smartphone()) {
+    // A, C and E along the top row, then up from E's column to OK.
+    for (const int steps : {1, 2, 2}) {
+      for (int i = 0; i < steps; ++i) {
+        t.Key("right", AppScript::kRight);
+      }
+      t.Key("start types the letter", AppScript::kStart);
+    }
+    t.Frames(2);
+    t.Shot("18_name_typed");
+    t.Key("up to OK", AppScript::kUp);
+    t.Frames(2);
+    t.Shot("18b_name_on_ok");
+    t.Key("start on OK", AppScript::kStart);
+  } else {
+    for (const int32_t letter : {1, 3, 5}) {
+      t.Tap("tap a letter", [letter](AppScript& script) { TapLetter(script, letter); });
+    }
+    t.Shot("18_name_typed");
+    t.TapElement("tap OK", entry.okButton);
+  }
+  t.WaitScreen("the table with the name", &t.Menus().menuHigh);
+  t.Shot("19_high_scores_new");
+}
+
+void ErrorPath(Tour& t, AppScript& script) {
+  script.ExpectErrorScreen();
+  t.Wait("the error screen", [] { return TheErrorState().errorActive; });
+  t.Frames(2);
+  t.Shot("20_error");
+}
+
+struct PathSpec {
+  const char* name;
+  std::string dataFile;     // empty: no "Tessarock.dat"
+  const char* removedFile;  // nullptr: the whole game folder
+  std::function<void(Tour&, AppScript&)> play;
+};
+
+}  // namespace
+
+std::vector<DeviceSpec> AllDevices() {
+  std::vector<DeviceSpec> devices;
+  for (const bool smartphone : {false, true}) {
+    for (const auto& [w, h] : {std::pair{240, 320}, {240, 240}, {320, 240}, {176, 220}, {320, 320}}) {
+      devices.push_back(DeviceSpec{w, h, smartphone});
+    }
+  }
+  return devices;
+}
+
+std::string DeviceName(const DeviceSpec& device) {
+  return std::to_string(device.width) + "x" + std::to_string(device.height) +
+         (device.smartphone ? "_smartphone" : "_pocketpc");
+}
+
+void PlayTour(const Path& gameFolder, const Path& outputFolder, const DeviceSpec& device, TourReport& report) {
+  const Path folder = outputFolder / DeviceName(device);
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    report.problems.push_back(folder.string() + ": " + error.message());
+    return;
+  }
+  const std::vector<PathSpec> paths = {
+      {"menus", "", nullptr, [](Tour& t, AppScript&) { MenusPath(t); }},
+      {"game", DataFileText(GameInFullSwing()), nullptr, [](Tour& t, AppScript&) { GamePath(t); }},
+      {"level", DataFileText(LevelAboutToEnd()), nullptr, [](Tour& t, AppScript&) { LevelPath(t); }},
+      {"lost", DataFileText(GameAboutToBeLost()), nullptr, [](Tour& t, AppScript&) { LostPath(t); }},
+      {"error", "", "menu/button_help.png", [](Tour& t, AppScript& s) { ErrorPath(t, s); }},
+  };
+  for (const PathSpec& path : paths) {
+    const std::string where = DeviceName(device) + " " + path.name + ": ";
+    const PlayFolder play(gameFolder);
+    if (!play.Ready()) {
+      report.problems.push_back(where + play.Problem());
+      continue;
+    }
+    if (!path.dataFile.empty() && !play.WriteDataFile(path.dataFile)) {
+      report.problems.push_back(where + "cannot write the data file");
+      continue;
+    }
+    if (path.removedFile != nullptr && !play.Remove(path.removedFile)) {
+      report.problems.push_back(where + "cannot remove " + path.removedFile);
+      continue;
+    }
+    AppScript script(play.Path(), device);
+    Tour tour(script, folder);
+    path.play(tour, script);
+    if (!script.Run()) {
+      report.problems.push_back(where + script.Problem());
+    }
+    report.written.insert(report.written.end(), script.Written().begin(), script.Written().end());
+  }
+}
+
+}  // namespace screens
