@@ -48,18 +48,21 @@ TEST_F(SettingsFileCrashTest, KilledWhileSavingLeavesOneWholeFile) {
 
   constexpr int kKills = 300;
   std::mt19937 random(6);
-  std::uniform_int_distribution<int> delayMicroseconds(0, 4000);
+  std::uniform_int_distribution<int> delayMicroseconds(0, 6000);
   int whole = 0;
   int quietSeen = 0;
   int suspendedSeen = 0;
   int killedMidSave = 0;  // a new file was left beside the old one
+  bool suspendedFile = false;
   for (int kill = 0; kill < kKills; ++kill) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      // The first save always changes the file, so even a slow disk shows old and new content.
+      const bool startQuiet = suspendedFile;
       for (;;) {
-        SaveSettings(suspended);
-        SaveSettings(quiet);
+        SaveSettings(startQuiet ? quiet : suspended);
+        SaveSettings(startQuiet ? suspended : quiet);
       }
     }
     usleep(static_cast<useconds_t>(delayMicroseconds(random)));
@@ -77,6 +80,7 @@ TEST_F(SettingsFileCrashTest, KilledWhileSavingLeavesOneWholeFile) {
     ASSERT_EQ(loaded.gameSaved, isSuspended);
     ASSERT_EQ(loaded.savedScore, isSuspended ? suspended.savedScore : 0);
     ++whole;
+    suspendedFile = isSuspended;
     quietSeen += isQuiet ? 1 : 0;
     suspendedSeen += isSuspended ? 1 : 0;
   }
