@@ -404,7 +404,10 @@ bool SdlHost::CreateRenderer() {
     return false;
   }
   SDL_RendererInfo info;
-  vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  // SDL's software renderer copies to the window surface without waiting for the monitor,
+  // whatever its flags say.
+  vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
+           info.name != nullptr && std::strcmp(info.name, "software") != 0;
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, screenWidth_,
                                screenHeight_);
   if (texture_ == nullptr) {
@@ -413,6 +416,8 @@ bool SdlHost::CreateRenderer() {
     return false;
   }
   nextPresent_ = 0;
+  lastPresent_ = 0;
+  unpacedFrames_ = 0;
   return true;
 }
 
@@ -469,13 +474,24 @@ void SdlHost::Present(const uint16_t* pixels, int32_t pitchInPixels, int32_t wid
 }
 
 void SdlHost::Pace() {
+  const uint64_t frequency = SDL_GetPerformanceFrequency();
+  const uint64_t now = SDL_GetPerformanceCounter();
   if (vsync_) {
+    // Some drivers promise to wait for the monitor and do not (SDL's stand-in drivers, some hidden
+    // windows); frames that keep coming faster than any monitor refreshes mean nothing waits.
+    if (lastPresent_ != 0 && now - lastPresent_ < frequency * 3 / 1000) {
+      if (++unpacedFrames_ >= 30) {
+        vsync_ = false;
+        nextPresent_ = 0;
+      }
+    } else {
+      unpacedFrames_ = 0;
+    }
+    lastPresent_ = now;
     return;
   }
   // No monitor to wait for: keep to 60 frames a second, as a display's refresh would.
-  const uint64_t frequency = SDL_GetPerformanceFrequency();
   const uint64_t period = frequency / 60;
-  const uint64_t now = SDL_GetPerformanceCounter();
   if (nextPresent_ == 0 || now > nextPresent_ + period) {
     nextPresent_ = now + period;  // the first frame, or one that came late: start afresh
     return;

@@ -96,6 +96,8 @@ class SdlHost final : public Host {
   bool screenOpen_ = false;
   bool vsync_ = false;
   uint64_t nextPresent_ = 0;  // performance-counter time before which no frame is shown
+  uint64_t lastPresent_ = 0;
+  int32_t unpacedFrames_ = 0;  // frames in a row that a promised vsync did not hold back
   bool surfacesLost_ = false;
   bool keysHeld_ = false;
   bool stylusDown_ = false;
