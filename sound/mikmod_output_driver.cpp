@@ -181,38 +181,38 @@ void HostSampleUnload(SWORD handle) {
 }
 
 MDRIVER g_driver = {
-    nullptr,                          // next
-    "Host audio",                     // Name
-    "Tessarock host audio stream",    // Version
-    0,                                // HardVoiceLimit
-    255,                              // SoftVoiceLimit
-    "host",                           // Alias
-    nullptr,                          // CmdLineHelp
-    nullptr,                          // CommandLine
-    HostIsPresent,                    // IsPresent
-    VC_SampleLoad,                    // SampleLoad
-    HostSampleUnload,                 // SampleUnload
-    VC_SampleSpace,                   // FreeSampleSpace
-    VC_SampleLength,                  // RealSampleLength
-    HostInit,                         // Init
-    HostExit,                         // Exit
-    HostReset,                        // Reset
-    HostSetNumVoices,                 // SetNumVoices
-    VC_PlayStart,                     // PlayStart
-    HostPlayStop,                     // PlayStop
-    HostUpdate,                       // Update
-    HostPause,                        // Pause
-    VC_VoiceSetVolume,                // VoiceSetVolume
-    VC_VoiceGetVolume,                // VoiceGetVolume
-    VC_VoiceSetFrequency,             // VoiceSetFrequency
-    VC_VoiceGetFrequency,             // VoiceGetFrequency
-    VC_VoiceSetPanning,               // VoiceSetPanning
-    VC_VoiceGetPanning,               // VoiceGetPanning
-    HostVoicePlay,                    // VoicePlay
-    HostVoiceStop,                    // VoiceStop
-    HostVoiceStopped,                 // VoiceStopped
-    VC_VoiceGetPosition,              // VoiceGetPosition
-    VC_VoiceRealVolume,               // VoiceRealVolume
+    nullptr,                        // next
+    "Host audio",                   // Name
+    "Tessarock host audio stream",  // Version
+    0,                              // HardVoiceLimit
+    255,                            // SoftVoiceLimit
+    "host",                         // Alias
+    nullptr,                        // CmdLineHelp
+    nullptr,                        // CommandLine
+    HostIsPresent,                  // IsPresent
+    VC_SampleLoad,                  // SampleLoad
+    HostSampleUnload,               // SampleUnload
+    VC_SampleSpace,                 // FreeSampleSpace
+    VC_SampleLength,                // RealSampleLength
+    HostInit,                       // Init
+    HostExit,                       // Exit
+    HostReset,                      // Reset
+    HostSetNumVoices,               // SetNumVoices
+    VC_PlayStart,                   // PlayStart
+    HostPlayStop,                   // PlayStop
+    HostUpdate,                     // Update
+    HostPause,                      // Pause
+    VC_VoiceSetVolume,              // VoiceSetVolume
+    VC_VoiceGetVolume,              // VoiceGetVolume
+    VC_VoiceSetFrequency,           // VoiceSetFrequency
+    VC_VoiceGetFrequency,           // VoiceGetFrequency
+    VC_VoiceSetPanning,             // VoiceSetPanning
+    VC_VoiceGetPanning,             // VoiceGetPanning
+    HostVoicePlay,                  // VoicePlay
+    HostVoiceStop,                  // VoiceStop
+    HostVoiceStopped,               // VoiceStopped
+    VC_VoiceGetPosition,            // VoiceGetPosition
+    VC_VoiceRealVolume,             // VoiceRealVolume
 };
 
 }  // namespace

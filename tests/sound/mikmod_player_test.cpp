@@ -85,9 +85,7 @@ class SoundTest : public testing::Test {
     }
     return peak;
   }
-  std::wstring ErrorText() {
-    return std::wstring(TheErrorState().errorLine1) + TheErrorState().errorLine2;
-  }
+  std::wstring ErrorText() { return std::wstring(TheErrorState().errorLine1) + TheErrorState().errorLine2; }
 
   std::string folder_;
   host::HeadlessHost device_;
@@ -223,6 +221,30 @@ TEST_F(SoundTest, ALoopingEffectKeepsItsVoiceWhenEveryEffectVoiceIsBusy) {
   EXPECT_FALSE(player_.PlayEffect(&click, false));
   EXPECT_EQ(click.Voice(), -1);
   EXPECT_FALSE(player_.VoiceStopped(looping));
+}
+
+TEST_F(SoundTest, AModuleOfMoreThanFourChannelsLeavesAllEightEffectVoicesToTheSwitches) {
+  MusicHandle music;
+  LoadMusic(&music, Write(L"audio\\music.xm", MakeModule({.channels = 6})).c_str());
+  ASSERT_TRUE(music.Loaded());
+  SoundEffect loop;
+  LoadEffect(&loop, Write(L"audio\\trouble.wav", MakeWave({})).c_str());
+  std::vector<int32_t> voices;
+  for (int i = 0; i < 8; ++i) {
+    ASSERT_TRUE(player_.PlayEffect(&loop, true));
+    voices.push_back(loop.Voice());
+  }
+  Frames(6);
+  EXPECT_GT(Peak(0), kAudible);
+
+  player_.SetEffectsOn(false);
+  const size_t off = Mark();
+  Frames(6);
+  EXPECT_EQ(Peak(off), 0) << "every effect voice silenced, wherever the music's voices end";
+  player_.StopEffects();
+  for (const int32_t voice : voices) {
+    EXPECT_TRUE(player_.VoiceStopped(voice)) << voice;
+  }
 }
 
 TEST_F(SoundTest, StopEffectsLeavesTheMusicPlaying) {

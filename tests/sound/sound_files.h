@@ -76,9 +76,10 @@ struct ModuleShape {
   uint16_t rows = 8;
   uint16_t speed = 2;  // ticks a row; at 125 BPM a tick is 20 ms, so a row is 40 ms
   uint16_t bpm = 125;
+  uint16_t channels = 2;
 };
 
-// An XM module of two channels and one instrument: a looped square wave struck at C-4 on the first
+// An XM module of two channels (unless told) and one instrument: a looped square wave struck at C-4 on the first
 // row of every pattern, so the module sounds from its first row to its last.
 inline Bytes MakeModule(const ModuleShape& shape) {
   Bytes b;
@@ -90,7 +91,7 @@ inline Bytes MakeModule(const ModuleShape& shape) {
   Put32(b, 276);  // header size, counted from this field
   Put16(b, shape.orders);
   Put16(b, 0);  // restart position
-  Put16(b, 2);  // channels
+  Put16(b, shape.channels);
   Put16(b, 1);  // patterns
   Put16(b, 1);  // instruments
   Put16(b, 1);  // linear frequency table
@@ -100,12 +101,12 @@ inline Bytes MakeModule(const ModuleShape& shape) {
 
   // The pattern: a note on channel 1 of the first row; every other cell empty (packed).
   Bytes cells;
-  Put8(cells, 49);  // C-4
-  Put8(cells, 1);   // instrument 1
+  Put8(cells, 49);    // C-4
+  Put8(cells, 1);     // instrument 1
   Put8(cells, 0x50);  // volume column: full volume
   Put8(cells, 0);
   Put8(cells, 0);
-  for (uint32_t cell = 1; cell < 2u * shape.rows; ++cell) {
+  for (uint32_t cell = 1; cell < uint32_t{shape.channels} * shape.rows; ++cell) {
     Put8(cells, 0x80);
   }
   Put32(b, 9);  // pattern header size
@@ -119,21 +120,21 @@ inline Bytes MakeModule(const ModuleShape& shape) {
   Put32(b, 263);  // instrument header size
   PutText(b, "square", 22);
   Put8(b, 0);
-  Put16(b, 1);    // samples
-  Put32(b, 40);   // sample header size
-  PutZeros(b, 96);  // every note plays sample 0
-  PutZeros(b, 48 + 48);  // envelopes
+  Put16(b, 1);                     // samples
+  Put32(b, 40);                    // sample header size
+  PutZeros(b, 96);                 // every note plays sample 0
+  PutZeros(b, 48 + 48);            // envelopes
   PutZeros(b, 2 + 3 + 3 + 2 + 4);  // envelope counts, sustain and loop points, types, vibrato
-  Put16(b, 0);      // fade-out
-  PutZeros(b, 22);  // reserved
-  Put32(b, kSampleFrames);  // length in bytes
-  Put32(b, 0);              // loop start
-  Put32(b, kSampleFrames);  // loop length
-  Put8(b, 64);              // volume
-  Put8(b, 0);               // finetune
-  Put8(b, 1);               // forward loop, 8-bit
-  Put8(b, 128);             // panning
-  Put8(b, 0);               // relative note
+  Put16(b, 0);                     // fade-out
+  PutZeros(b, 22);                 // reserved
+  Put32(b, kSampleFrames);         // length in bytes
+  Put32(b, 0);                     // loop start
+  Put32(b, kSampleFrames);         // loop length
+  Put8(b, 64);                     // volume
+  Put8(b, 0);                      // finetune
+  Put8(b, 1);                      // forward loop, 8-bit
+  Put8(b, 128);                    // panning
+  Put8(b, 0);                      // relative note
   Put8(b, 0);
   PutText(b, "square", 22);
   // Delta-coded: +96 for 16 frames, -96 for 16, repeated.
