@@ -357,10 +357,14 @@ void GameScreen::EnterState(int32_t newState) {
       }
       break;
     case LevelComplete:
-      // The field flies off in reverse order.
+      // The field flies off in reverse order. A block that leaves its cell empties it, so the grid
+      // never shows a block that is not there.
       while (!fieldBlocks.empty()) {
         std::unique_ptr<Block> block = std::move(fieldBlocks.back());
         fieldBlocks.pop_back();
+        if (block->state == Block::Resting) {
+          grid[static_cast<size_t>(block->y / cellHeight * kFieldColumns + block->x / cellWidth)] = kEmptyCell;
+        }
         block->explode(random);
         flyingBlocks.push_back(std::move(block));
       }

@@ -1,0 +1,365 @@
+// Soak test: a seeded player of its own plays whole games on every screen size, the invariants checked every frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "game/level_table.h"
+#include "tests/game/game_fixture.h"
+
+namespace {
+
+using game_test::GameDevice;
+using game_test::GameFixture;
+
+struct Size {
+  int32_t width;
+  int32_t height;
+};
+constexpr std::array<Size, 5> kSizes{{{240, 320}, {240, 240}, {320, 240}, {176, 220}, {320, 320}}};
+
+struct SoakFigures {
+  int64_t frames = 0;
+  int32_t games = 0;
+  int32_t levelsCompleted = 0;
+  int32_t highestLevel = 0;
+  int32_t groupsHit = 0;
+  int32_t misses = 0;
+  int32_t suspended = 0;
+  int32_t continued = 0;
+  int32_t gameOvers = 0;
+  int32_t turns = 0;
+  int32_t linesRisen = 0;
+  int32_t merges = 0;
+};
+
+class GameSoak : public GameFixture {
+ protected:
+  GameSoak(GameDevice device, uint32_t seed) : GameFixture(device), rng_(seed), smartphone_(device.smartphone) {}
+
+  void Run(int64_t frames, SoakFigures& figures) {
+    LoadAndStart();
+    ++figures.games;
+    expectedScore_ = 0;
+    for (int64_t f = 0; f < frames && !HasFatalFailure(); ++f) {
+      MaybeTurn(figures);
+      Act(figures);
+      const int32_t stateBefore = game().state;
+      const size_t fieldBefore = game().fieldBlocks.size();
+      const bool playingBefore = menus_->current == &game() && stateBefore == GameScreen::Playing;
+      const int32_t scoreBefore = game().score;
+      ManagerFrame();
+      ++figures.frames;
+      Account(figures, stateBefore, fieldBefore, playingBefore, scoreBefore);
+      CheckInvariants(stateBefore);
+      if (HasFailure()) {
+        ADD_FAILURE() << "after frame " << f;
+        return;
+      }
+    }
+  }
+
+ private:
+  int Roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+
+  bool GameShownAndIdle() {
+    return menus_->current == &game() && menus_->transition == ScreenManager::Idle && game().inputEnabled;
+  }
+
+  void MaybeTurn(SoakFigures& figures) {
+    if (Roll(700) != 0) {
+      return;
+    }
+    const Size next = kSizes[static_cast<size_t>(Roll(static_cast<int>(kSizes.size())))];
+    SetScreen(next.width, next.height);
+    ++figures.turns;
+  }
+
+  // Cells whose group is three or more.
+  std::vector<int32_t> GroupCells() {
+    std::vector<int32_t> cells;
+    const Grid& grid = game().grid;
+    for (int32_t i = 0; i < kFieldCells; ++i) {
+      const int32_t colour = grid[static_cast<size_t>(i)];
+      if (colour == kEmptyCell) {
+        continue;
+      }
+      // Count the group by a flood of the test's own.
+      std::array<bool, kFieldCells> seen{};
+      std::vector<int32_t> stack{i};
+      seen[static_cast<size_t>(i)] = true;
+      int32_t size = 0;
+      while (!stack.empty() && size < 3) {
+        const int32_t cell = stack.back();
+        stack.pop_back();
+        ++size;
+        const int32_t c = cell % kFieldColumns;
+        const int32_t r = cell / kFieldColumns;
+        const int32_t neighbours[4][2] = {{c - 1, r}, {c + 1, r}, {c, r - 1}, {c, r + 1}};
+        for (const auto& n : neighbours) {
+          if (n[0] < 0 || n[0] >= kFieldColumns || n[1] < 0 || n[1] >= kFieldRows) {
+            continue;
+          }
+          const int32_t k = n[1] * kFieldColumns + n[0];
+          if (!seen[static_cast<size_t>(k)] && grid[static_cast<size_t>(k)] == colour) {
+            seen[static_cast<size_t>(k)] = true;
+            stack.push_back(k);
+          }
+        }
+      }
+      if (size >= 3) {
+        cells.push_back(i);
+      }
+    }
+    return cells;
+  }
+
+  void TapCell(int32_t cell) {
+    const GameScreen& g = game();
+    Tap(g.fieldX + (cell % kFieldColumns) * g.cellWidth + g.cellWidth / 2,
+        g.fieldY + (cell / kFieldColumns) * g.cellHeight + g.cellHeight / 2);
+  }
+
+  void Act(SoakFigures& figures) {
+    InputState& input = TheInputState();
+    if (menus_->current != &game() && menus_->transition == ScreenManager::Idle) {
+      // A menu: continue the suspended game now and then, otherwise a new game.
+      skill_ = std::array<int, 4>{3, 5, 12, 40}[static_cast<size_t>(Roll(4))];
+      if (settings().gameSaved && Roll(3) != 0) {
+        menus_->ContinueGame(settings().continueLevel);
+        expectedScore_ = suspendedScore_;
+        ++figures.continued;
+      } else {
+        menus_->StartGame(0);
+        expectedScore_ = 0;
+        ++figures.games;
+      }
+      return;
+    }
+    if (!GameShownAndIdle()) {
+      return;
+    }
+    if (smartphone_) {
+      ActWithKeys(figures, input);
+      return;
+    }
+    if (game().state == GameScreen::Playing && Roll(skill_) == 0) {
+      const int choice = Roll(100);
+      if (choice < 75) {
+        const std::vector<int32_t> cells = GroupCells();
+        if (!cells.empty()) {
+          TapCell(cells[static_cast<size_t>(Roll(static_cast<int>(cells.size())))]);
+          return;
+        }
+      }
+      if (choice < 97) {
+        ++figures.misses;
+        Tap(Roll(device_.ScreenWidth()), Roll(device_.ScreenHeight()));
+      } else if (choice < 98) {
+        Tap(device_.ScreenWidth() - 15, device_.ScreenHeight() - 37);  // mute
+      } else {
+        Tap(device_.ScreenWidth() - 15, device_.ScreenHeight() - 17);  // quit
+        if (device_.ScreenWidth() == 240 && device_.ScreenHeight() == 240) {
+          Tap(232, game().buttonHeight + 8);
+        }
+      }
+    } else if (game().state == GameScreen::ConfirmQuit && Roll(4) == 0) {
+      const int32_t cx = device_.ScreenWidth() / 2;
+      const int32_t p = (kFieldRows * game().cellHeight - game().messagePanel->Height()) / 2;
+      if (Roll(3) == 0) {
+        suspendedScore_ = game().score;
+        ++figures.suspended;
+        Tap(cx - 30, p + 40);
+      } else {
+        Tap(cx + 30, p + 40);
+      }
+    }
+  }
+
+  // The Smartphone player walks the cursor to a group with the arrows and hits it with an action key.
+  void ActWithKeys(SoakFigures& figures, InputState& input) {
+    GameScreen& g = game();
+    if (g.state == GameScreen::Playing) {
+      if (keyTarget_ < 0 && Roll(skill_) == 0) {
+        const int choice = Roll(100);
+        const std::vector<int32_t> cells = GroupCells();
+        if (choice < 97 && !cells.empty()) {
+          keyTarget_ = cells[static_cast<size_t>(Roll(static_cast<int>(cells.size())))];
+          if (keyTarget_ / kFieldColumns == 0) {
+            keyTarget_ = kFieldColumns + keyTarget_;  // the cursor cannot reach row 0
+          }
+        } else if (choice < 99) {
+          ++figures.misses;
+          keyTarget_ = kFieldColumns + Roll(kFieldCells - kFieldColumns);
+        } else {
+          input.clickedKeys = Roll(2) == 0 ? InputSoftRight : InputSoftLeft;
+          return;
+        }
+      }
+      if (keyTarget_ >= 0) {
+        const int32_t column = keyTarget_ % kFieldColumns;
+        const int32_t row = keyTarget_ / kFieldColumns;
+        uint32_t held = 0;
+        held |= g.cursorColumn < column ? InputRight : (g.cursorColumn > column ? InputLeft : 0u);
+        held |= g.cursorRow < row ? InputDown : (g.cursorRow > row ? InputUp : 0u);
+        input.heldKeys = held;
+        if (held == 0) {
+          input.clickedKeys = InputAction1;
+          keyTarget_ = -1;
+        }
+      }
+      return;
+    }
+    keyTarget_ = -1;
+    input.heldKeys &= ~(InputUp | InputDown | InputLeft | InputRight);
+    if (g.state == GameScreen::ConfirmQuit) {
+      // Right toggles between YES and NO on its release; Start takes the answer on its release.
+      if ((input.heldKeys & (InputRight | InputStart)) != 0) {
+        input.heldKeys = 0;
+        return;
+      }
+      if (Roll(4) != 0) {
+        return;
+      }
+      if (Roll(3) == 0) {
+        input.heldKeys = InputRight;
+      } else {
+        if (g.confirmChoice == 0) {
+          suspendedScore_ = g.score;
+          ++figures.suspended;
+        }
+        input.heldKeys = InputStart;
+        input.clickedKeys = 0;
+      }
+    }
+  }
+
+  void Account(SoakFigures& figures, int32_t stateBefore, size_t fieldBefore, bool playingBefore,
+               int32_t scoreBefore) {
+    GameScreen& g = game();
+    if (playingBefore && g.state != GameScreen::LevelComplete && g.fieldBlocks.size() < fieldBefore) {
+      const int32_t exploded = static_cast<int32_t>(fieldBefore - g.fieldBlocks.size());
+      EXPECT_GE(exploded, 3);
+      expectedScore_ += GroupPoints(exploded, settings().level);
+      ++figures.groupsHit;
+    }
+    if (stateBefore != GameScreen::LevelComplete && g.state == GameScreen::LevelComplete) {
+      ++figures.levelsCompleted;
+    }
+    if (stateBefore != GameScreen::GameOver && g.state == GameScreen::GameOver) {
+      ++figures.gameOvers;
+    }
+    if (stateBefore == GameScreen::LineRising && g.state == GameScreen::Playing) {
+      ++figures.linesRisen;
+    }
+    if (stateBefore != GameScreen::Merging && g.state == GameScreen::Merging) {
+      ++figures.merges;
+    }
+    figures.highestLevel = std::max(figures.highestLevel, settings().level);
+    if (g.score != scoreBefore || menus_->current == &g) {
+      EXPECT_EQ(g.score, expectedScore_) << "state " << g.state;
+    }
+  }
+
+  // Plain comparisons in the loops, one failure with the details: this runs after every frame.
+  void CheckInvariants(int32_t stateBefore) {
+    GameScreen& g = game();
+    const int32_t cw = g.cellWidth;
+    const int32_t ch = g.cellHeight;
+    std::array<int, kFieldCells> resting{};
+    for (const auto& block : g.fieldBlocks) {
+      const Block& b = *block;
+      if (b.x < 0 || b.x > (kFieldColumns - 1) * cw || b.y < 0 || b.y > (kFieldRows - 1) * ch || b.cellWidth != cw ||
+          b.state == Block::Flying) {
+        FAIL() << "field block at " << b.x << ", " << b.y << " in state " << b.state << " at cell size " << b.cellWidth
+               << " (layout " << cw << ")";
+      }
+      if (b.state != Block::Resting) {
+        continue;
+      }
+      const int32_t cell = b.y / ch * kFieldColumns + b.x / cw;
+      if (b.x % cw != 0 || b.y % ch != 0 || g.grid[static_cast<size_t>(cell)] != b.colour) {
+        FAIL() << "resting block at " << b.x << ", " << b.y << " of colour " << b.colour << " over a cell holding "
+               << g.grid[static_cast<size_t>(cell)];
+      }
+      ++resting[static_cast<size_t>(cell)];
+    }
+    for (int32_t i = 0; i < kFieldCells; ++i) {
+      const int32_t cell = g.grid[static_cast<size_t>(i)];
+      if (cell < kEmptyCell || cell > 3 || resting[static_cast<size_t>(i)] != (cell == kEmptyCell ? 0 : 1)) {
+        FAIL() << "cell " << i << " holds " << cell << " with " << resting[static_cast<size_t>(i)]
+               << " resting blocks, state " << g.state << " after " << stateBefore;
+      }
+    }
+    ASSERT_LE(g.newBlocks.size(), 15u);
+    for (const auto& block : g.newBlocks) {
+      ASSERT_TRUE(block->colour >= 0 && block->colour <= 3);
+    }
+    ASSERT_TRUE(g.cursorColumn >= 0 && g.cursorColumn <= 14);
+    ASSERT_TRUE(g.cursorRow >= 1 && g.cursorRow <= 14);
+    // The trouble loop: only while in trouble, and never once the game is over, the level is
+    // done or the screen has been left.
+    if (g.troublePlaying) {
+      ASSERT_TRUE(g.inTrouble);
+      ASSERT_EQ(menus_->current, &g);
+      ASSERT_NE(g.state, GameScreen::GameOver);
+      ASSERT_FALSE(stateBefore == GameScreen::LevelComplete && g.state == GameScreen::LevelComplete);
+    }
+  }
+
+  std::mt19937 rng_;
+  bool smartphone_;
+  int32_t keyTarget_ = -1;
+  // How often the player acts in Playing: one frame in this many. Each game gets its own.
+  int skill_ = 5;
+  int32_t expectedScore_ = 0;
+  int32_t suspendedScore_ = 0;
+};
+
+void Report(const char* what, const SoakFigures& f) {
+  std::printf(
+      "soak %s: %lld frames, %d games, %d levels completed (highest level %d), %d groups, %d misses, %d lines, "
+      "%d merges, %d suspended, %d continued, %d game overs, %d turns\n",
+      what, static_cast<long long>(f.frames), f.games, f.levelsCompleted, f.highestLevel + 1, f.groupsHit, f.misses,
+      f.linesRisen, f.merges, f.suspended, f.continued, f.gameOvers, f.turns);
+}
+
+class PocketPcSoak : public GameSoak {
+ protected:
+  PocketPcSoak() : GameSoak(GameDevice{240, 320, false}, 20240601u) {}
+};
+
+class SmartphoneSoak : public GameSoak {
+ protected:
+  SmartphoneSoak() : GameSoak(GameDevice{176, 220, true}, 777u) {}
+};
+
+constexpr int64_t kFramesEach = 50000;
+
+TEST_F(PocketPcSoak, PlaysWholeGamesWithTheStylusOnEveryScreenSize) {
+  SoakFigures figures;
+  Run(kFramesEach, figures);
+  Report("Pocket PC", figures);
+  EXPECT_EQ(figures.frames, kFramesEach);
+  EXPECT_GT(figures.games, 1);
+  EXPECT_GT(figures.levelsCompleted, 0);
+  EXPECT_GT(figures.continued, 0);
+  EXPECT_GT(figures.gameOvers, 0);
+  EXPECT_GT(figures.turns, 10);
+}
+
+TEST_F(SmartphoneSoak, PlaysWholeGamesWithTheKeysOnEveryScreenSize) {
+  SoakFigures figures;
+  Run(kFramesEach, figures);
+  Report("Smartphone", figures);
+  EXPECT_EQ(figures.frames, kFramesEach);
+  EXPECT_GT(figures.games, 1);
+  EXPECT_GT(figures.groupsHit, 100);
+  EXPECT_GT(figures.continued, 0);
+  EXPECT_GT(figures.gameOvers, 0);
+}
+
+}  // namespace
