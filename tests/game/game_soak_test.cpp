@@ -157,7 +157,9 @@ class GameSoak : public GameFixture {
       }
       if (choice < 97) {
         ++figures.misses;
-        Tap(Roll(device_.ScreenWidth()), Roll(device_.ScreenHeight()));
+        const int32_t x = Roll(device_.ScreenWidth());
+        const int32_t y = Roll(device_.ScreenHeight());
+        Tap(x, y);
       } else if (choice < 98) {
         Tap(device_.ScreenWidth() - 15, device_.ScreenHeight() - 37);  // mute
       } else {
