@@ -25,17 +25,19 @@ Image BlockSheet(int size) {
   return img;
 }
 
-// A square ring two pixels thick: a dark outer line so it shows on light blocks, then the colour.
+// A square ring: a dark line, two bright lines, a dark line, so it shows on every block colour and
+// on the empty field alike. The two blink phases differ in size and tone, which makes it pulse.
 Image Cursor(int size, const Rgba& colour) {
   Image img(size, size, kKey);
   img.FrameRect(0, 0, size, size, palette::kInkEdge);
   img.FrameRect(1, 1, size - 2, size - 2, colour);
-  img.FrameRect(2, 2, size - 4, size - 4, palette::kInkEdge);
+  img.FrameRect(2, 2, size - 4, size - 4, colour);
+  img.FrameRect(3, 3, size - 6, size - 6, palette::kInkEdge);
   // Break the middle of each side so the block under the cursor stays readable.
   const int gap = std::max(2, size / 3);
   const int from = (size - gap) / 2;
   for (int k = from; k < from + gap; ++k) {
-    for (int d = 0; d < 3; ++d) {
+    for (int d = 0; d < 4; ++d) {
       img.Set(k, d, kKey);
       img.Set(k, size - 1 - d, kKey);
       img.Set(d, k, kKey);
@@ -44,6 +46,9 @@ Image Cursor(int size, const Rgba& colour) {
   }
   return img;
 }
+
+// The second blink phase: a pale gold that still stands apart from the yellow blocks.
+constexpr Rgba kCursorGlow{255, 232, 150, 255};
 
 // ---- the round buttons ----
 
@@ -149,7 +154,9 @@ Image ScorePanel() {
   PaintSlab(&img, 0, 0, 320, 80, palette::kSlate, 11, 2);
   PaintTray(&img, 0, 4, 240, 22);
   PaintInset(&img, 28, 33, 98, 42, palette::kSlateDeep);
-  PaintInset(&img, 133, 33, 98, 42, palette::kSlateDeep);
+  // The LINES plate stops short of x 212: on 240 x 320 the mute and quit buttons stand at x 218
+  // (x 214 for the Smartphone's quit), on the bare stone to the right of it.
+  PaintInset(&img, 133, 33, 78, 42, palette::kSlateDeep);
   // Beside the field on the wide screens: a recess for the mute and quit buttons.
   PaintInset(&img, 294, 32, 24, 44, palette::kSlateDeep);
   PaintInset(&img, 246, 4, 70, 22, palette::kSlateDeep);
@@ -220,11 +227,11 @@ bool WriteGameSprites(const ArtStyle& style, OutputFolder* out) {
       {"game\\blocks14.png", BlockSheet(14)},
       {"game\\blocks11.png", BlockSheet(11)},
       {"game\\cursor.png", Cursor(20, palette::kCream)},
-      {"game\\cursorSP.png", Cursor(18, palette::kGold)},
+      {"game\\cursorSP.png", Cursor(18, kCursorGlow)},
       {"game\\cursor14.png", Cursor(18, palette::kCream)},
-      {"game\\cursorSP14.png", Cursor(16, palette::kGold)},
+      {"game\\cursorSP14.png", Cursor(16, kCursorGlow)},
       {"game\\cursor11.png", Cursor(15, palette::kCream)},
-      {"game\\cursorSP11.png", Cursor(13, palette::kGold)},
+      {"game\\cursorSP11.png", Cursor(13, kCursorGlow)},
       {"game\\panel_score.png", ScorePanel()},
       {"game\\panel_score240.png", ScorePanel240()},
       {"game\\panel_score_176x220.png", ScorePanel176()},

@@ -56,9 +56,13 @@ Image Frame(const ArtStyle& style, int width, const std::string& label, Look loo
   }
   Rgba top = palette::kSlateLight;
   Rgba bottom = palette::kSlate;
+  // The pressed look is also the Smartphone's key focus, so it must stand out from idle at a
+  // glance: a lit plate inside a gold rim, not just a plate pushed in.
+  Rgba rim = palette::kInkEdge;
   if (pressed) {
-    top = palette::kSlateDeep;
-    bottom = palette::kSlate;
+    top = Mix(palette::kSlateLight, palette::kMist, 0.45);
+    bottom = palette::kSlateLight;
+    rim = palette::kGold;
   } else if (look == Look::kClicked) {
     top = palette::kGold;
     bottom = palette::kGoldDeep;
@@ -72,7 +76,7 @@ Image Frame(const ArtStyle& style, int width, const std::string& label, Look loo
       Rgba c = Mix(top, bottom, static_cast<double>(y) / (kPlateHeight - 1));
       const double inner = RoundRectCoverage(x - 1, y - 1, plateW - 2, kPlateHeight - 2, radius - 1);
       if (inner < 1.0) {
-        c = palette::kInkEdge;  // the dark rim
+        c = rim;
       } else if (RoundRectCoverage(x - 2, y - 2, plateW - 4, kPlateHeight - 4, radius - 2) < 1.0) {
         // The bevel: lit on the upper left, shaded on the lower right (reversed when pressed in).
         const bool upperLeft = y < 3 || x < 3;
