@@ -59,19 +59,28 @@ TEST_F(BlockTest, RestingBlockOnTheBottomOrOnABlockStaysPut) {
   EXPECT_EQ(Cell(0, 13), 3);
 }
 
-TEST_F(BlockTest, FallFromRowOneReachesTheBottomRowInItsFifteenthFrame) {
-  Block block = Make(16);
-  block.place(5 * 16, 16, 3);
-  ASSERT_FALSE(block.step());  // starts to fall
-  for (int n = 1; n <= 14; ++n) {
-    ASSERT_FALSE(block.step()) << "frame " << n;
-    EXPECT_EQ(block.y, 16 + n * n);
+TEST_F(BlockTest, FallFromRowOneToTheBottomRow) {
+  struct Case {
+    int32_t cellSize;
+    int frames;        // frames of fall until it rests
+    int32_t yReached;  // where the last frame's move took it, below the bottom row's top
+  };
+  for (const Case c : {Case{16, 15, 241}, Case{11, 12, 155}}) {
+    grid.fill(kEmptyCell);
+    Block block = Make(c.cellSize);
+    block.place(5 * c.cellSize, c.cellSize, 3);
+    ASSERT_FALSE(block.step());  // starts to fall
+    for (int n = 1; n < c.frames; ++n) {
+      ASSERT_FALSE(block.step()) << "frame " << n;
+      ASSERT_EQ(block.y, c.cellSize + n * n);
+    }
+    EXPECT_EQ(c.cellSize + c.frames * c.frames, c.yReached);
+    EXPECT_TRUE(block.step());
+    EXPECT_EQ(block.y, 14 * c.cellSize);
+    EXPECT_EQ(block.state, Block::Resting);
+    EXPECT_EQ(Cell(5, 14), 3);
+    EXPECT_EQ(OccupiedCells(), 1);
   }
-  EXPECT_TRUE(block.step());
-  EXPECT_EQ(block.y, 224);
-  EXPECT_EQ(block.state, Block::Resting);
-  EXPECT_EQ(Cell(5, 14), 3);
-  EXPECT_EQ(OccupiedCells(), 1);
 }
 
 TEST_F(BlockTest, FallFromRowFiveOntoABlockInRowTen) {

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "game/level_table.h"
+#include "menus/reward_pack.h"
+#include "platform/host/debug_trace.h"
 #include "tests/game/game_fixture.h"
 
 namespace {
@@ -101,6 +104,16 @@ TEST_F(GameScreenTest, NewGameOnAPocketPc) {
   EXPECT_EQ(game().newBlocks.size(), 1u);
   Frames(8);
   EXPECT_EQ(game().newBlocks.size(), 2u);
+}
+
+TEST_F(GameScreenTest, EachNewLevelReportsItsStageVideo) {
+  std::vector<std::wstring> lines;
+  const host::TraceHook previous = host::SetTraceHook([&lines](const std::wstring& line) { lines.push_back(line); });
+  LoadAndStart(2);
+  host::SetTraceHook(previous);
+  const std::wstring expected = menus_->CurrentPack()->StageVideoPath(2);
+  ASSERT_FALSE(expected.empty());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), L"Opening " + expected + L"\n"), lines.end());
 }
 
 class GameScreenSmartphoneTest : public GameScreenTest {
@@ -255,8 +268,8 @@ TEST_F(GameScreenTest, SuspendedGameComesBackWithItsCellsAndWaitingLine) {
   ASSERT_EQ(game().newBlocks.size(), 3u);
   EXPECT_EQ(game().newBlocks[0]->colour, 3);
   EXPECT_EQ(game().newBlocks[2]->colour, 1);
-  ASSERT_TRUE(ManagerFramesUntil([this] { return menus_->current == &game() && game().state == GameScreen::GetReady; },
-                                 40));
+  ASSERT_TRUE(
+      ManagerFramesUntil([this] { return menus_->current == &game() && game().state == GameScreen::GetReady; }, 40));
   EXPECT_EQ(game().score, 123 + 8);
   EXPECT_STREQ(game().scoreText, L"00000131");
   EXPECT_EQ(game().lines, 4);

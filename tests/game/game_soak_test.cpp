@@ -239,8 +239,7 @@ class GameSoak : public GameFixture {
     }
   }
 
-  void Account(SoakFigures& figures, int32_t stateBefore, size_t fieldBefore, bool playingBefore,
-               int32_t scoreBefore) {
+  void Account(SoakFigures& figures, int32_t stateBefore, size_t fieldBefore, bool playingBefore, int32_t scoreBefore) {
     GameScreen& g = game();
     if (playingBefore && g.state != GameScreen::LevelComplete && g.fieldBlocks.size() < fieldBefore) {
       const int32_t exploded = static_cast<int32_t>(fieldBefore - g.fieldBlocks.size());
