@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "menus/reward_pack.h"
 #include "platform/kit/gapi_bitmap_font.h"
 #include "platform/kit/gapi_colour.h"
@@ -305,7 +307,8 @@ TEST_F(ArtworkFiles, TheIconIsASquareWithAlpha) {
 
 // Run the generator again into a fresh folder: every file must come out byte for byte the same.
 TEST(ArtworkGenerator, WritesTheSameBytesEveryRun) {
-  const fs::path fresh = fs::temp_directory_path() / "tessarock_artwork_again";
+  // A folder of this process's own: other builds may run the same test at the same time.
+  const fs::path fresh = fs::temp_directory_path() / ("tessarock_artwork_again_" + std::to_string(getpid()));
   fs::remove_all(fresh);
   const std::string command = std::string("\"") + TESSAROCK_ARTWORK_TOOL + "\" \"" + fresh.string() + "\" \"" +
                               (fresh / "sheet.png").string() + "\" \"" + TESSAROCK_FONT_FOLDER + "\" > /dev/null";
