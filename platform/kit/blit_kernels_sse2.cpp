@@ -105,17 +105,13 @@ void Sse2Key(uint16_t* dst, int32_t dstPitch, const uint16_t* src, int32_t srcPi
     uint16_t* d = dst + static_cast<intptr_t>(y) * dstPitch;
     const uint16_t* s = src + static_cast<intptr_t>(y) * srcPitch;
     int32_t x = 0;
-    // Sixteen pixels a step. Steps wholly of the key (the empty parts of sprites) are common
-    // enough to skip; any other step costs the same whatever its mix, so there is no branch to
-    // mispredict on noisy pictures.
+    // Sixteen pixels a step, without a branch: every step costs the same whatever its mix of key
+    // pixels. (Skipping steps wholly of the key measured slower on mixed pictures than it gained.)
     for (; x + 16 <= w; x += 16) {
       const __m128i s0 = Load(s + x);
       const __m128i s1 = Load(s + x + 8);
       const __m128i skip0 = _mm_cmpeq_epi16(s0, k);
       const __m128i skip1 = _mm_cmpeq_epi16(s1, k);
-      if (_mm_movemask_epi8(_mm_and_si128(skip0, skip1)) == 0xFFFF) {
-        continue;
-      }
       Store(d + x, Select(skip0, Load(d + x), s0));
       Store(d + x + 8, Select(skip1, Load(d + x + 8), s1));
     }
