@@ -31,8 +31,7 @@ function(tess_test name)
   target_link_libraries(${name} PRIVATE ${A_DEPS} tess_test_main GTest::gtest)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;TESSAROCK_GAME_DIR=${TESSAROCK_GAME_DIR}"
-               TIMEOUT 600)
+    PROPERTIES TIMEOUT 600)
 endfunction()
 
 # tess_fuzz(<name> SOURCES ... DEPS ... [SEEDS seed_writer.cpp])
