@@ -3,9 +3,11 @@
 
 #include <cwchar>
 #include <new>
+#include <string>
 
 #include "platform/kit/gapi_display.h"
 #include "platform/kit/gapi_lib.h"
+#include "platform/kit/gapi_rgba_surface.h"
 #include "platform/kit/gapi_surface.h"
 #include "platform/kit/gapi_timer.h"
 
@@ -370,10 +372,27 @@ HRESULT CGapiApplication::CreateMainWindow() {
     RecordError(L"Could not create main window.", 0);
     return result::kFail;
   }
+  SetWindowIcon();
   device.SetFocus(window_);
   device.ShowWindow(window_);
   SetFullScreen(window_, true);
   return result::kOk;
+}
+
+// The handheld took the icon from the program's resources; on the desktop the one icon picture
+// lies beside the executable. A missing icon is not worth an error: the window just has none.
+void CGapiApplication::SetWindowIcon() {
+  if (config_.iconResource == 0) {
+    return;
+  }
+  host::Host& device = Device();
+  std::wstring path = device.ExecutablePath();
+  const size_t lastSlash = path.rfind(L'\\');
+  path = (lastSlash == std::wstring::npos ? std::wstring() : path.substr(0, lastSlash + 1)) + L"tessarock.png";
+  CGapiRGBASurface icon(library_.get());
+  if (result::Succeeded(icon.CreateFromImageFile(path.c_str()))) {
+    device.SetWindowIcon(window_, icon.Pixels(), icon.Width(), icon.Height());
+  }
 }
 
 HRESULT CGapiApplication::OpenDisplay() {

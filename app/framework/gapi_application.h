@@ -100,6 +100,7 @@ class CGapiApplication {
   HRESULT OpenDisplay();
   void SetFullScreen(host::WindowHandle window, bool on);
   void CloseMainWindow();
+  void SetWindowIcon();
 
  private:
   static intptr_t WindowProcedure(host::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);

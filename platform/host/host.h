@@ -140,6 +140,8 @@ class Host {
   virtual void SetForegroundWindow(WindowHandle window) = 0;
   // Single instance: a running copy's main window of that class and title, or 0.
   virtual WindowHandle FindWindow(const std::wstring& className, const std::wstring& title) = 0;
+  // The window's icon, 0xAABBGGRR pixels row by row; the desktop shows it in its task list.
+  virtual void SetWindowIcon(WindowHandle, const uint32_t* /*pixels*/, int32_t /*width*/, int32_t /*height*/) {}
   // An error message box with an OK button, in front of everything.
   virtual void ShowMessageBox(WindowHandle owner, const std::wstring& text, const std::wstring& caption) = 0;
 

@@ -382,6 +382,20 @@ WindowHandle SdlHost::FindWindow(const std::wstring& className, const std::wstri
   return kRunningCopyWindow;
 }
 
+void SdlHost::SetWindowIcon(WindowHandle window, const uint32_t* pixels, int32_t width, int32_t height) {
+  if (window_ == nullptr || window != handle_ || pixels == nullptr || width <= 0 || height <= 0) {
+    return;
+  }
+  // The kit's 0xAABBGGRR words are SDL's ABGR8888 packed format; SDL copies the pixels.
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
+                                                         width * 4, SDL_PIXELFORMAT_ABGR8888);
+  if (icon == nullptr) {
+    return;
+  }
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+}
+
 void SdlHost::ShowMessageBox(WindowHandle owner, const std::wstring& text, const std::wstring& caption) {
   const std::string message = WideToUtf8(text);
   const std::string title = WideToUtf8(caption);

@@ -58,6 +58,7 @@ class SdlHost final : public Host {
   void SetFullScreen(WindowHandle window, bool on) override;
   void SetForegroundWindow(WindowHandle window) override;
   WindowHandle FindWindow(const std::wstring& className, const std::wstring& title) override;
+  void SetWindowIcon(WindowHandle window, const uint32_t* pixels, int32_t width, int32_t height) override;
   void ShowMessageBox(WindowHandle owner, const std::wstring& text, const std::wstring& caption) override;
   HRESULT OpenScreen(int32_t width, int32_t height) override;
   void CloseScreen() override;
