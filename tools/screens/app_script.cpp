@@ -137,7 +137,7 @@ void AppScript::OnFrame() {
     Fail("the error screen came up (" + host::WideToUtf8(TheErrorState().errorLine1) + ")");
     return;
   }
-  if (frames_ > kFrameLimit) {
+  if (frames_ > frameLimit_) {
     Fail("out of frames");
     return;
   }

@@ -69,6 +69,8 @@ class AppScript {
   void TapCentre(const ScreenElement& element);
   // An error screen is a fault of the run unless the script expects one.
   void ExpectErrorScreen() { errorExpected_ = true; }
+  // Frames after which a script that has not got through counts as stuck.
+  void SetFrameLimit(uint64_t frames) { frameLimit_ = frames; }
 
  private:
   struct Step {
@@ -89,6 +91,7 @@ class AppScript {
   std::vector<Step> steps_;
   size_t next_ = 0;
   uint64_t frames_ = 0;
+  uint64_t frameLimit_ = kFrameLimit;
   bool closing_ = false;
   bool errorExpected_ = false;
   std::string problem_;
