@@ -1,231 +1,301 @@
-// Whole frames of the game on the real generated data, against the 41.7 ms a frame has at 24 frames
-// a second: play with a full field and flying blocks, a dissolve between two screens, the main menu
-// with its buttons sliding in, and the start-up to the first intro frame.
+// Whole frames of the real game on the headless device against the frame budget at 24 frames per
+// second, and the start-up time to the first intro frame.
 //
-// Each frame is what the frame loop asks of the game application: the sound player's update, the
-// input update and the screens (CVaskApp::RenderFrame), drawn into a surface of the screen's size.
-// The flip to a real screen is not part of it. The "of_budget" counter is the mean frame time as a
-// fraction of the budget.
+// Each measured iteration is one pass of the program's own loop between two presented frames:
+// messages, sound, input, the screens, the flip. The game is played through the device (taps and
+// keys on the virtual clock); only frames that show the scene asked for are counted. Times are
+// wall-clock (manual time), and the "budget_pct" counter is the mean frame in percent of 41.7 ms.
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <algorithm>
+#include <array>
 #include <string>
 
-#include "app/framework/error_state.h"
-#include "app/framework/input_state.h"
-#include "app/vask_app.h"
-#include "platform/host/headless_host.h"
-#include "platform/kit/gapi_surface.h"
-#include "platform/module_path.h"
-#include "sound/mikmod_player.h"
+#include "tools/screens/app_script.h"
 #include "tools/screens/play_folder.h"
 #include "tools/screens/saved_games.h"
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+using screens::AppScript;
+using screens::DeviceSpec;
+using screens::PlayFolder;
+
 constexpr double kFrameBudgetSeconds = 1.0 / 24.0;
-constexpr uint32_t kFrameMilliseconds = 42;
-constexpr int kSettleFrameLimit = 2000;
+constexpr uint64_t kFrameLimit = 200000;
+constexpr size_t kFlyingWanted = 12;
 
-void ResetProcessState() {
-  ResetModulePathForTests();
-  ResetErrorStateForTests();
-  ResetInputStateForTests();
-  ResetSoundPlayerForTests();
+std::filesystem::path GameFolder() {
+  const char* fromEnvironment = std::getenv("TESSAROCK_GAME_DIR");
+  return fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment : TESSAROCK_GAME_DIR;
 }
 
-void ReportBudget(benchmark::State& state) {
-  state.counters["of_budget"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFrameBudgetSeconds,
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+DeviceSpec DeviceOf(const benchmark::State& state) {
+  return DeviceSpec{static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)), false};
 }
 
-host::HeadlessConfig ConfigFor(const screens::PlayFolder& folder, int32_t width, int32_t height) {
-  host::HeadlessConfig config;
-  config.width = width;
-  config.height = height;
-  config.executableFolder = folder.Path();
-  return config;
-}
-
-// The game application past its two loading frames, on a private copy of the data.
-class FrameRig {
+// Times the frames between two presented frames and hands those that count to the benchmark.
+class FrameTimer {
  public:
-  FrameRig(int32_t width, int32_t height, const std::string& dataFile = {})
-      : folder_(TESSAROCK_GAME_DIR), device_(ConfigFor(folder_, width, height)), scoped_(device_) {
-    device_.CapturedAudio().SetCaptureLimit(size_t{1} << 16);
-    if (!dataFile.empty()) {
-      folder_.WriteDataFile(dataFile);
-    }
-    ResetProcessState();
-    app_ = std::make_unique<CVaskApp>(StandardApplicationConfig(&instance_, L"Tessarock", 102));
-    backBuffer_ = std::make_unique<CGapiSurface>(app_->Library());
-    backBuffer_->CreateSurface(kCreateClearToBlack, width, height);
-    app_->CreateDisplaySurfaces(nullptr, nullptr);
-    Frame();  // "LOADING"
-    Frame();  // every resource, and the intro's first frame
-  }
-  ~FrameRig() {
-    backBuffer_.reset();
-    app_.reset();
-    ResetProcessState();
-  }
-  FrameRig(const FrameRig&) = delete;
-  FrameRig& operator=(const FrameRig&) = delete;
+  explicit FrameTimer(benchmark::State& state) : state_(state), last_(Clock::now()) {}
 
-  bool Ready() const { return folder_.Ready() && !TheErrorState().errorActive; }
-  HRESULT Frame() {
-    device_.AdvanceTime(kFrameMilliseconds);
-    return app_->RenderFrame(backBuffer_.get(), 0);
-  }
-  template <class Condition>
-  bool RunUntil(Condition until) {
-    for (int i = 0; i < kSettleFrameLimit; ++i) {
-      if (until()) {
-        return true;
-      }
-      Frame();
+  // At a presented frame: was the pass that drew it one to measure? True once enough are measured.
+  bool Frame(bool counts) {
+    const double seconds = std::chrono::duration<double>(Clock::now() - last_).count();
+    if (!counts) {
+      return false;
     }
+    if (!state_.KeepRunning()) {
+      return true;
+    }
+    state_.SetIterationTime(seconds);
+    total_ += seconds;
+    ++frames_;
     return false;
   }
-  bool Settled(const Screen& screen) const {
-    const MenuManager& menus = app_->menuManager;
-    return menus.current == &screen && menus.transition == ScreenManager::Idle && screen.inputEnabled;
+  // The next pass starts now, after the script's own work on this frame.
+  void Restart() { last_ = Clock::now(); }
+
+  void Report() {
+    if (frames_ > 0) {
+      state_.counters["budget_pct"] = 100.0 * total_ / static_cast<double>(frames_) / kFrameBudgetSeconds;
+    }
   }
-  MenuManager& Menus() { return app_->menuManager; }
 
  private:
-  static inline int instance_ = 0;
-  screens::PlayFolder folder_;
-  host::HeadlessHost device_;
-  host::ScopedHost scoped_;
-  std::unique_ptr<CVaskApp> app_;
-  std::unique_ptr<CGapiSurface> backBuffer_;
+  benchmark::State& state_;
+  Clock::time_point last_;
+  double total_ = 0;
+  uint64_t frames_ = 0;
 };
 
-// Back to a running game with a group under the cursor, and that group hit: blocks fly again.
-bool Recharge(GameScreen& game) {
-  if (game.state != GameScreen::Playing) {
-    game.RestoreGame();
-  }
-  int32_t cell = screens::FindGroup(game.grid);
-  if (cell < 0) {
-    game.RestoreGame();
-    cell = screens::FindGroup(game.grid);
-  }
-  if (cell < 0) {
-    return false;
-  }
-  game.Hit(cell % kFieldColumns, cell / kFieldColumns);
-  return !game.flyingBlocks.empty();
-}
-
-void BM_GameFrame(benchmark::State& state) {
-  screens::SavedGame saved = screens::GameInFullSwing();
-  saved.lines = 200;  // no level end while measuring
-  FrameRig rig(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)),
-               screens::DataFileText(saved));
-  MenuManager& menus = rig.Menus();
-  GameScreen& game = menus.gameScreen;
-  menus.ContinueGame(menus.settings.continueLevel);
-  if (!rig.Ready() || !rig.RunUntil([&] { return rig.Settled(game) && game.state == GameScreen::Playing; }) ||
-      !Recharge(game)) {
-    state.SkipWithError("the game did not start");
+// Plays the script; a script that does not get through fails the benchmark instead of hanging it.
+void RunScript(benchmark::State& state, AppScript& script, FrameTimer& timer) {
+  if (!script.Run()) {
+    state.SkipWithError(script.Problem().c_str());
     return;
   }
+  timer.Report();
+}
+
+// From the intro to the settled main menu, by a tap.
+void ToMainMenu(AppScript& script) {
+  MenuManager& menus = script.Menus();
+  script.WaitForScreen("the intro", &menus.menuIntro, [&script] {
+    script.Host().Tap(script.Device().width / 2, script.Device().height / 2);
+  });
+  script.WaitForScreen("the main menu", &menus.menuMain);
+}
+
+// The game in full swing: a field filled from row 3, the waiting line, the cursor, and a group hit
+// whenever fewer than a dozen blocks fly, so the air is never empty. When the hits have thinned the field,
+// the player quits with YES, the data file gets the full field back, and Continue brings it.
+void BM_GamePlayingFrame(benchmark::State& state) {
+  screens::SavedGame saved = screens::GameInFullSwing();
+  saved.lines = 200;  // no level ends while measuring
+  const std::string dataFile = screens::DataFileText(saved);
+  const PlayFolder play(GameFolder());
+  if (!play.Ready() || !play.WriteDataFile(dataFile)) {
+    state.SkipWithError("no copy of the game folder");
+    return;
+  }
+  AppScript script(play.Path(), DeviceOf(state));
+  script.SetFrameLimit(kFrameLimit);
+  script.Host().CapturedAudio().SetCaptureLimit(size_t{1} << 16);
+  FrameTimer timer(state);
+  MenuManager& menus = script.Menus();
+  GameScreen& game = menus.gameScreen;
+  const int32_t w = script.Device().width;
+  const int32_t h = script.Device().height;
+  ToMainMenu(script);
+  enum class Phase { kResuming, kPlaying, kAsking, kLeaving };
+  Phase phase = Phase::kLeaving;
   double fieldBlocks = 0;
   double flyingBlocks = 0;
-  for (auto _ : state) {
-    if (game.flyingBlocks.empty() || game.state == GameScreen::GameOver || game.state == GameScreen::LevelComplete) {
-      state.PauseTiming();
-      Recharge(game);
-      state.ResumeTiming();
+  double counted = 0;
+  script.WaitFor("measure", [&] {
+    const bool playing = phase == Phase::kPlaying && game.state == GameScreen::Playing;
+    const bool full = game.fieldBlocks.size() >= 100;
+    const bool counts = playing && full && !game.flyingBlocks.empty();
+    if (counts) {
+      fieldBlocks += static_cast<double>(game.fieldBlocks.size());
+      flyingBlocks += static_cast<double>(game.flyingBlocks.size());
+      counted += 1;
     }
-    fieldBlocks += static_cast<double>(game.fieldBlocks.size());
-    flyingBlocks += static_cast<double>(game.flyingBlocks.size());
-    benchmark::DoNotOptimize(rig.Frame());
+    if (timer.Frame(counts)) {
+      return true;
+    }
+    switch (phase) {
+      case Phase::kResuming:
+        if (script.Settled(&game) && game.state == GameScreen::Playing) {
+          phase = Phase::kPlaying;
+        }
+        break;
+      case Phase::kPlaying:
+        if (!full && game.flyingBlocks.empty()) {
+          script.Host().Tap(w - 22 + game.buttonWidth / 2, h - 24 + game.buttonHeight / 2);  // quit
+          phase = Phase::kAsking;
+        } else if (playing && game.flyingBlocks.size() < kFlyingWanted) {
+          std::array<int32_t, screens::kCells> grid{};
+          std::copy(game.grid.begin(), game.grid.end(), grid.begin());
+          const int32_t cell = screens::FindGroup(grid);
+          if (cell >= 0) {
+            script.Host().Tap(game.fieldX + (cell % screens::kColumns) * game.cellWidth + game.cellWidth / 2,
+                              game.fieldY + (cell / screens::kColumns) * game.cellHeight + game.cellHeight / 2);
+          }
+        }
+        break;
+      case Phase::kAsking:
+        if (game.state == GameScreen::ConfirmQuit) {
+          const int32_t panelTop = (15 * game.cellHeight - game.messagePanel->Height()) / 2;
+          script.Host().Tap(w / 2 - 30, panelTop + 40);  // YES
+          phase = Phase::kLeaving;
+        }
+        break;
+      case Phase::kLeaving:
+        if (script.Settled(&menus.menuMain) && play.WriteDataFile(dataFile)) {
+          script.TapCentre(menus.menuMain.continueButton);
+          phase = Phase::kResuming;
+        }
+        break;
+    }
+    timer.Restart();
+    return false;
+  });
+  RunScript(state, script, timer);
+  if (counted > 0) {
+    // What the measured frames drew, on average: the load behind the figure.
+    state.counters["field_blocks"] = fieldBlocks / counted;
+    state.counters["flying_blocks"] = flyingBlocks / counted;
   }
-  ReportBudget(state);
-  // What the frames drew, on average: the load behind the figure.
-  state.counters["field_blocks"] = benchmark::Counter(fieldBlocks, benchmark::Counter::kAvgIterations);
-  state.counters["flying_blocks"] = benchmark::Counter(flyingBlocks, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_GameFrame)->Args({240, 320})->Args({320, 320})->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The main menu dissolving into the help screen: both screens, then the blended blit.
+// The dissolve between the main menu and the high-score table, both ways: each counted frame draws
+// the leaving screen, the entering one off screen, and blends the two over the whole display.
 void BM_DissolveFrame(benchmark::State& state) {
-  FrameRig rig(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
-  MenuManager& menus = rig.Menus();
-  menus.GoTo(&menus.menuMain);
-  if (!rig.Ready() || !rig.RunUntil([&] { return rig.Settled(menus.menuMain); })) {
-    state.SkipWithError("the main menu did not come");
+  const PlayFolder play(GameFolder());
+  if (!play.Ready()) {
+    state.SkipWithError("no copy of the game folder");
     return;
   }
-  menus.GoTo(&menus.menuHelp);
-  if (!rig.RunUntil([&] { return menus.transition == ScreenManager::Dissolving; })) {
-    state.SkipWithError("no dissolve");
-    return;
-  }
-  for (auto _ : state) {
-    if (menus.opacity > 225) {
-      menus.opacity = 0;  // dissolve on and on, never arriving
+  AppScript script(play.Path(), DeviceOf(state));
+  script.SetFrameLimit(kFrameLimit);
+  FrameTimer timer(state);
+  MenuManager& menus = script.Menus();
+  ToMainMenu(script);
+  int32_t transitionBefore = ScreenManager::Idle;
+  int32_t opacityBefore = 0;
+  script.WaitFor("measure", [&] {
+    const bool blended = transitionBefore == ScreenManager::Dissolving && menus.opacity > opacityBefore;
+    if (timer.Frame(blended)) {
+      return true;
     }
-    benchmark::DoNotOptimize(rig.Frame());
-  }
-  ReportBudget(state);
+    if (script.Settled(&menus.menuMain)) {
+      script.TapCentre(menus.menuMain.highButton);
+    } else if (script.Settled(&menus.menuHigh)) {
+      script.TapCentre(menus.menuHigh.backButton);
+    }
+    transitionBefore = menus.transition;
+    opacityBefore = menus.opacity;
+    timer.Restart();
+    return false;
+  });
+  RunScript(state, script, timer);
 }
-BENCHMARK(BM_DissolveFrame)->Args({240, 320})->Args({320, 320})->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The main menu while its seven items slide in, overshoot and settle.
+// The main menu while its buttons slide in and out, between visits to help.
 void BM_MainMenuMovingFrame(benchmark::State& state) {
-  FrameRig rig(static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)));
-  MenuManager& menus = rig.Menus();
-  MenuMain& main = menus.menuMain;
-  menus.GoTo(&main);
-  if (!rig.Ready() || !rig.RunUntil([&] { return rig.Settled(main); })) {
-    state.SkipWithError("the main menu did not come");
+  const PlayFolder play(GameFolder());
+  if (!play.Ready()) {
+    state.SkipWithError("no copy of the game folder");
     return;
   }
-  for (auto _ : state) {
-    if (main.IsEnterDone()) {
-      state.PauseTiming();
-      main.ResetMovers();
-      main.OnEnter();
-      state.ResumeTiming();
+  AppScript script(play.Path(), DeviceOf(state));
+  script.SetFrameLimit(kFrameLimit);
+  FrameTimer timer(state);
+  MenuManager& menus = script.Menus();
+  ToMainMenu(script);
+  bool movingBefore = false;
+  script.WaitFor("measure", [&] {
+    if (timer.Frame(movingBefore)) {
+      return true;
     }
-    benchmark::DoNotOptimize(rig.Frame());
-  }
-  ReportBudget(state);
+    if (script.Settled(&menus.menuMain)) {
+      script.TapCentre(menus.menuMain.helpButton);
+    } else if (script.Settled(&menus.menuHelp)) {
+      script.TapCentre(menus.menuHelp.backButton);
+    }
+    movingBefore = menus.current == &menus.menuMain &&
+                   (menus.transition == ScreenManager::Entering || menus.transition == ScreenManager::Leaving);
+    timer.Restart();
+    return false;
+  });
+  RunScript(state, script, timer);
 }
-BENCHMARK(BM_MainMenuMovingFrame)->Args({240, 320})->Args({320, 320})->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// From the application object to the first intro frame: "LOADING", then every picture, font,
-// sound and the music loaded, the settings read and the intro drawn.
-void BM_StartUpToFirstIntroFrame(benchmark::State& state) {
-  const int32_t width = static_cast<int32_t>(state.range(0));
-  const int32_t height = static_cast<int32_t>(state.range(1));
-  screens::PlayFolder folder(TESSAROCK_GAME_DIR);
-  host::HeadlessHost device(ConfigFor(folder, width, height));
-  host::ScopedHost scoped(device);
-  static int instance = 0;
+// From constructing the application to the first intro frame on the device: the "LOADING" frame,
+// then every screen's artwork, the fonts, the sounds, the music module and the settings.
+void BM_StartUpToIntro(benchmark::State& state) {
+  const PlayFolder play(GameFolder());
+  if (!play.Ready()) {
+    state.SkipWithError("no copy of the game folder");
+    return;
+  }
+  double total = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    ResetProcessState();
-    state.ResumeTiming();
-    auto app = std::make_unique<CVaskApp>(StandardApplicationConfig(&instance, L"Tessarock", 102));
-    CGapiSurface backBuffer(app->Library());
-    backBuffer.CreateSurface(kCreateClearToBlack, width, height);
-    app->CreateDisplaySurfaces(nullptr, nullptr);
-    app->RenderFrame(&backBuffer, 0);
-    app->RenderFrame(&backBuffer, 0);
-    state.PauseTiming();
-    if (app->menuManager.current != &app->menuManager.menuIntro || TheErrorState().errorActive) {
-      state.SkipWithError("no intro");
+    const Clock::time_point start = Clock::now();
+    double seconds = 0;
+    AppScript script(play.Path(), DeviceOf(state));
+    MenuManager& menus = script.Menus();
+    script.WaitFor("the first intro frame", [&] {
+      if (menus.current != &menus.menuIntro) {
+        return false;
+      }
+      seconds = std::chrono::duration<double>(Clock::now() - start).count();
+      return true;
+    });
+    if (!script.Run()) {
+      state.SkipWithError(script.Problem().c_str());
+      break;
     }
-    app.reset();
-    state.ResumeTiming();
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  if (state.iterations() > 0) {
+    state.counters["budget_pct"] = 100.0 * total / static_cast<double>(state.iterations()) / kFrameBudgetSeconds;
   }
 }
-BENCHMARK(BM_StartUpToFirstIntroFrame)->Args({240, 320})->Args({320, 320})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+constexpr int64_t kMeasuredFrames = 2000;
+
+BENCHMARK(BM_GamePlayingFrame)
+    ->Args({240, 320})
+    ->Args({320, 320})
+    ->UseManualTime()
+    ->Iterations(kMeasuredFrames)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DissolveFrame)
+    ->Args({240, 320})
+    ->Args({320, 320})
+    ->UseManualTime()
+    ->Iterations(kMeasuredFrames)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MainMenuMovingFrame)
+    ->Args({240, 320})
+    ->Args({320, 320})
+    ->UseManualTime()
+    ->Iterations(kMeasuredFrames)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpToIntro)
+    ->Args({240, 320})
+    ->Args({320, 320})
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -39,8 +39,9 @@ host::HeadlessConfig AppScript::ConfigFor(const std::string& executableFolder, c
   config.height = device.height;
   config.platformType = device.smartphone ? L"SmartPhone" : L"PocketPC";
   config.executableFolder = executableFolder;
-  // A script that never ends still stops: ten minutes of virtual time is far beyond any path.
-  config.maxRunMilliseconds = 10 * 60 * 1000;
+  // The frame limit is the script's own safety net; this one only catches a program that stops
+  // presenting frames while its clock still runs: a day of virtual time.
+  config.maxRunMilliseconds = 24 * 60 * 60 * 1000;
   return config;
 }
 
