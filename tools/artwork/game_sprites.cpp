@@ -47,8 +47,8 @@ Image Cursor(int size, const Rgba& colour) {
   return img;
 }
 
-// The second blink phase: a pale gold that still stands apart from the yellow blocks.
-constexpr Rgba kCursorGlow{255, 232, 150, 255};
+// The second blink phase: a cool white, so it still stands apart from the yellow blocks.
+constexpr Rgba kCursorGlow{226, 240, 255, 255};
 
 // ---- the round buttons ----
 
