@@ -2,6 +2,7 @@
 #include "platform/sprite_surface.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -188,7 +189,7 @@ class LoadSprite : public ::testing::Test {
  protected:
   void SetUp() override {
     folder = std::filesystem::temp_directory_path() /
-             ("sprite_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+             ("sprite_test_" + std::to_string(getpid()) + "_" +
               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(folder / "game");
     ResetModulePathForTests();

@@ -1,6 +1,8 @@
 // Test support: a throw-away program folder on a headless device, with pictures written into it.
 #pragma once
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -22,7 +24,8 @@ class PictureFolder : public ::testing::Test {
  protected:
   PictureFolder()
       : folder_(std::filesystem::temp_directory_path() /
-                ("tessarock_ui_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))),
+                ("tessarock_ui_" + std::to_string(getpid()) + "_" +
+                 std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))),
         device_(Config(folder_)),
         scoped_(device_) {
     std::filesystem::create_directories(folder_ / "menu");
