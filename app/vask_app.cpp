@@ -87,13 +87,20 @@ HRESULT CVaskApp::HandleKeyDown(uint32_t key, KeyList& keys) {
   return result::kOk;
 }
 
-HRESULT CVaskApp::HandleKeyUp(uint32_t key, KeyList& keys) {
-  if (TheErrorState().errorActive) {
-    RequestQuit();
-    return result::kOk;
+// On the error screen a release ends the program and reaches nothing else.
+bool CVaskApp::EndOnErrorRelease() {
+  if (!TheErrorState().errorActive) {
+    return false;
   }
-  RecordKeyUp(key, keys);
-  menuManager.OnKeyUp(key, keys);
+  RequestQuit();
+  return true;
+}
+
+HRESULT CVaskApp::HandleKeyUp(uint32_t key, KeyList& keys) {
+  if (!EndOnErrorRelease()) {
+    RecordKeyUp(key, keys);
+    menuManager.OnKeyUp(key, keys);
+  }
   return result::kOk;
 }
 
@@ -104,12 +111,10 @@ HRESULT CVaskApp::HandleStylusDown(int32_t x, int32_t y) {
 }
 
 HRESULT CVaskApp::HandleStylusUp(int32_t x, int32_t y) {
-  if (TheErrorState().errorActive) {
-    RequestQuit();
-    return result::kOk;
+  if (!EndOnErrorRelease()) {
+    RecordStylusUp(x, y);
+    menuManager.OnStylusUp(x, y);
   }
-  RecordStylusUp(x, y);
-  menuManager.OnStylusUp(x, y);
   return result::kOk;
 }
 

@@ -38,4 +38,6 @@ class CVaskApp : public CGapiApplication {
 
  private:
   void DrawErrorScreen(CGapiSurface* backBuffer) const;
+  // True (and the program asked to end) when the error screen is up.
+  bool EndOnErrorRelease();
 };

@@ -17,6 +17,24 @@ constexpr const wchar_t* kFreeMemory = L"Please free more memory on your PocketP
 constexpr const wchar_t* kRestart = L"Please restart the game";
 constexpr int kLineLength = 40;
 
+// The message and advice of each kit result the player can be told about; the name of what
+// failed takes the place of "%ls".
+struct KitErrorText {
+  HRESULT code;
+  const wchar_t* format;
+  const wchar_t* advice;
+};
+
+constexpr KitErrorText kKitErrorTexts[] = {
+    {result::kOutOfMemory, L"out of menory with %ls", kFreeMemory},
+    {result::kInvalidArgument, L"%ls has invalid parameters", kReinstall},
+    {result::kKitFileNotFound, L"Bitmap %ls not found", kReinstall},
+    {result::kKitInvalidBitmap, L"%ls is an invalid bitmap", kFreeMemory},
+    {result::kKitWrongSurfaceType, L"%ls has an invalid surface type", kReinstall},
+    {result::kKitIncompatiblePrimary, L"%ls has an incompatible primary", kReinstall},
+    {result::kKitSurfaceLocked, L"%ls has locked surfaces", kRestart},
+};
+
 void CopyPart(wchar_t (&to)[kErrorTextLength], const wchar_t* from, size_t length) {
   const size_t n = length < static_cast<size_t>(kErrorTextLength - 1) ? length : kErrorTextLength - 1;
   std::wmemcpy(to, from, n);
@@ -60,7 +78,8 @@ void ShowErrorScreen(const wchar_t* message, const wchar_t* advice) {
   }
   const wchar_t* text = message != nullptr ? message : L"";
   const size_t length = std::wcslen(text);
-  CopyPart(g_error.errorAdvice, advice != nullptr ? advice : L"", std::wcslen(advice != nullptr ? advice : L""));
+  const wchar_t* adviceText = advice != nullptr ? advice : L"";
+  CopyPart(g_error.errorAdvice, adviceText, std::wcslen(adviceText));
   CopyPart(g_error.errorLine1, text, length < kLineLength ? length : kLineLength);
   if (length > kLineLength) {
     const size_t rest = length - kLineLength;
@@ -79,38 +98,12 @@ void ReportKitError(HRESULT code, const wchar_t* name) {
   if (g_error.errorActive || code == 0) {
     return;
   }
-  const wchar_t* format = nullptr;
-  const wchar_t* advice = kReinstall;
-  switch (static_cast<uint32_t>(code)) {
-    case 0x8007000Eu:
-      format = L"out of menory with %ls";
-      advice = kFreeMemory;
-      break;
-    case 0x80070057u:
-      format = L"%ls has invalid parameters";
-      break;
-    case 0xC8660060u:
-      format = L"Bitmap %ls not found";
-      break;
-    case 0xC8660070u:
-      format = L"%ls is an invalid bitmap";
-      advice = kFreeMemory;
-      break;
-    case 0xC8660090u:
-      format = L"%ls has an invalid surface type";
-      break;
-    case 0xC86600A0u:
-      format = L"%ls has an incompatible primary";
-      break;
-    case 0xC86600C0u:
-      format = L"%ls has locked surfaces";
-      advice = kRestart;
-      break;
-    default: {
-      const std::wstring unknown = L"unknown error <" + std::to_wstring(code) + L"> with %ls";
-      ShowErrorScreen(Substitute(unknown.c_str(), name).c_str(), TESSAROCK_SUPPORT_LINE);
+  for (const KitErrorText& entry : kKitErrorTexts) {
+    if (entry.code == code) {
+      ShowErrorScreen(Substitute(entry.format, name).c_str(), entry.advice);
       return;
     }
   }
-  ShowErrorScreen(Substitute(format, name).c_str(), advice);
+  const std::wstring unknown = L"unknown error <" + std::to_wstring(code) + L"> with %ls";
+  ShowErrorScreen(Substitute(unknown.c_str(), name).c_str(), TESSAROCK_SUPPORT_LINE);
 }

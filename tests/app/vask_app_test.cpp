@@ -404,6 +404,45 @@ TEST_F(VaskAppTest, AMissingFileShowsTheErrorScreenUntilAKeyIsReleased) {
   EXPECT_TRUE(run.App().QuitRequested());
 }
 
+TEST_F(VaskAppTest, AStylusLiftEndsTheErrorScreenAndThePressDoesNot) {
+  folder_.Remove("game/blocks.png");
+  AppRunner run(folder_);
+  run.WaitFor("the error screen", [&] { return AppRunner::ErrorShown() && run.Host().PixelAt(0, 0) == kBlue565; },
+              [&] { run.Host().StylusDown(120, 160); });
+  run.WaitFrames(3);
+  run.Then("a press changes nothing", [&] {
+    EXPECT_EQ(run.Host().PixelAt(239, 319), kBlue565);
+    EXPECT_FALSE(run.App().QuitRequested());
+    run.Host().StylusUp(120, 160);
+  });
+  EXPECT_EQ(run.Execute(), 0);
+  EXPECT_TRUE(run.App().QuitRequested());
+}
+
+TEST_F(VaskAppTest, TheGamePacesAtTwentyFourUntilTheWindowIsResumed) {
+  AppRunner run(folder_);
+  MenuManager& menus = run.Menus();
+  int idleSteps = 0;
+  ToMainMenu(run);
+  run.Then("start", [&] { run.TapCentre(menus.menuMain.startButton); });
+  run.WaitForScreen("the game", &menus.gameScreen, [&] {
+    EXPECT_EQ(run.App().Timer()->FramesPerSecond(), CVaskApp::kGameFramesPerSecond);
+    EXPECT_EQ(run.App().Config().framesPerSecond, 0u) << "the configured rate is the one a resume returns to";
+    run.Host().SetIdleHook([&idleSteps](host::HeadlessHost& device) {
+      if (++idleSteps == 1) {
+        device.Activate(true);
+      }
+    });
+    run.Host().Activate(false);
+  });
+  run.WaitFor("resumed", [&] { return idleSteps > 0 && run.App().IsActive(); }, [&] {
+    EXPECT_EQ(run.App().Timer()->FramesPerSecond(), 0u);
+    EXPECT_EQ(menus.current, &menus.gameScreen);
+  });
+  run.Close();
+  EXPECT_EQ(run.Execute(), 0);
+}
+
 TEST_F(VaskAppTest, LostSurfacesShowLoadingAgainAndReturnToTheIntro) {
   AppRunner run(folder_);
   MenuManager& menus = run.Menus();
