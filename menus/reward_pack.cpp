@@ -11,6 +11,7 @@
 #include "platform/code_page.h"
 #include "platform/host/debug_trace.h"
 #include "platform/host/host.h"
+#include "platform/unique_fd.h"
 
 namespace {
 
@@ -23,22 +24,6 @@ wchar_t LowerCase(wchar_t c) {
   }
   return c;
 }
-
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  ~UniqueFd() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-  }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 bool ReadExactly(int fd, void* into, size_t count) {
   auto* bytes = static_cast<unsigned char*>(into);

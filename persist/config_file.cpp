@@ -14,6 +14,7 @@
 
 #include "platform/code_page.h"
 #include "platform/host/host.h"
+#include "platform/unique_fd.h"
 
 namespace {
 
@@ -71,29 +72,6 @@ std::unique_ptr<ConfigEntry> ParseLine(char* line) {
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// A file descriptor that closes itself; Close() reports what close(2) said.
-class UniqueFd {
- public:
-  explicit UniqueFd(int fd) : fd_(fd) {}
-  ~UniqueFd() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-  }
-  UniqueFd(const UniqueFd&) = delete;
-  UniqueFd& operator=(const UniqueFd&) = delete;
-
-  int get() const { return fd_; }
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
 };
 
 bool WriteAll(int fd, const std::string& bytes) {
