@@ -109,8 +109,6 @@ void BM_GamePlayingFrame(benchmark::State& state) {
   FrameTimer timer(state);
   MenuManager& menus = script.Menus();
   GameScreen& game = menus.gameScreen;
-  const int32_t w = script.Device().width;
-  const int32_t h = script.Device().height;
   ToMainMenu(script);
   enum class Phase { kResuming, kPlaying, kAsking, kLeaving };
   Phase phase = Phase::kLeaving;
@@ -137,12 +135,10 @@ void BM_GamePlayingFrame(benchmark::State& state) {
         break;
       case Phase::kPlaying:
         if (!full && game.flyingBlocks.empty()) {
-          script.Host().Tap(w - 22 + game.buttonWidth / 2, h - 24 + game.buttonHeight / 2);  // quit
+          script.TapQuitButton();
           phase = Phase::kAsking;
         } else if (playing && game.flyingBlocks.size() < kFlyingWanted) {
-          std::array<int32_t, screens::kCells> grid{};
-          std::copy(game.grid.begin(), game.grid.end(), grid.begin());
-          const int32_t cell = screens::FindGroup(grid);
+          const int32_t cell = screens::FindGroup(game.grid);
           if (cell >= 0) {
             script.Host().Tap(game.fieldX + (cell % screens::kColumns) * game.cellWidth + game.cellWidth / 2,
                               game.fieldY + (cell / screens::kColumns) * game.cellHeight + game.cellHeight / 2);
@@ -151,8 +147,7 @@ void BM_GamePlayingFrame(benchmark::State& state) {
         break;
       case Phase::kAsking:
         if (game.state == GameScreen::ConfirmQuit) {
-          const int32_t panelTop = (15 * game.cellHeight - game.messagePanel->Height()) / 2;
-          script.Host().Tap(w / 2 - 30, panelTop + 40);  // YES
+          script.TapYes();
           phase = Phase::kLeaving;
         }
         break;

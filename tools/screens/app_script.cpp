@@ -70,9 +70,15 @@ AppScript& AppScript::WaitFrames(std::string what, int frames) {
   return WaitFor(std::move(what), [left] { return (*left)-- <= 0; });
 }
 
-AppScript& AppScript::PressKey(std::string what, uint32_t key) {
-  Then(what + " (down)", [this, key] { device_.KeyDown(key); });
-  return Then(what + " (up)", [this, key] { device_.KeyUp(key); });
+AppScript& AppScript::PressKey(std::string what, KeyIndex key) { return PressKeyCode(std::move(what), Key(key)); }
+
+AppScript& AppScript::PressKeyCode(std::string what, uint32_t code) {
+  Then(what + " (down)", [this, code] { device_.KeyDown(code); });
+  return Then(what + " (up)", [this, code] { device_.KeyUp(code); });
+}
+
+AppScript& AppScript::Close() {
+  return Then("close the window", [this] { device_.Close(); });
 }
 
 AppScript& AppScript::Capture(std::string path) {
@@ -98,16 +104,35 @@ bool AppScript::Settled(const Screen* screen) const {
   return menus.current == screen && menus.transition == ScreenManager::Idle && screen->inputEnabled;
 }
 
+bool AppScript::ErrorShown() { return TheErrorState().errorActive; }
+
 void AppScript::TapCentre(const ScreenElement& element) {
   device_.Tap((element.left + element.right) / 2, (element.top + element.bottom) / 2);
 }
 
+void AppScript::TapQuitButton() {
+  const int32_t w = spec_.width;
+  const int32_t h = spec_.height;
+  const GameScreen& game = app_->menuManager.gameScreen;
+  if (w == 240 && h == 240) {
+    device_.Tap(w - game.buttonWidth + game.buttonWidth / 2, game.buttonHeight + game.buttonHeight / 2);
+  } else {
+    device_.Tap(w - 22 + game.buttonWidth / 2, h - 24 + game.buttonHeight / 2);
+  }
+}
+
+void AppScript::TapYes() {
+  const GameScreen& game = app_->menuManager.gameScreen;
+  const int32_t panelTop = (15 * game.cellHeight - game.messagePanel->Height()) / 2;
+  device_.Tap(spec_.width / 2 - 30, panelTop + 40);
+}
+
 bool AppScript::Run() {
-  const HRESULT exitCode = app_->Execute();
+  exitCode_ = app_->Execute();
   if (problem_.empty() && next_ < steps_.size()) {
     Fail("the program ended");
   }
-  if (problem_.empty() && result::Failed(exitCode)) {
+  if (problem_.empty() && result::Failed(exitCode_)) {
     Fail("the program failed");
   }
   return problem_.empty();
@@ -134,7 +159,7 @@ void AppScript::OnFrame() {
   if (closing_) {
     return;
   }
-  if (!errorExpected_ && TheErrorState().errorActive) {
+  if (!errorExpected_ && ErrorShown()) {
     Fail("the error screen came up (" + host::WideToUtf8(TheErrorState().errorLine1) + ")");
     return;
   }
@@ -150,7 +175,7 @@ void AppScript::OnFrame() {
       step.then();
     }
   }
-  if (next_ == steps_.size() && problem_.empty()) {
+  if (closeWhenThrough_ && next_ == steps_.size() && problem_.empty()) {
     closing_ = true;
     device_.Close();
   }

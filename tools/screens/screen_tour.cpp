@@ -4,7 +4,6 @@
 #include <functional>
 #include <system_error>
 
-#include "app/framework/error_state.h"
 #include "tools/screens/play_folder.h"
 #include "tools/screens/saved_games.h"
 
@@ -29,8 +28,8 @@ class Tour {
   void ShotWhen(const std::string& what, AppScript::Condition until, const std::string& name) {
     s_.CaptureWhen(what, std::move(until), (folder_ / (name + ".png")).string());
   }
-  void Key(const std::string& what, int index) { s_.PressKey(what, s_.Key(index)); }
-  void KeyCode(const std::string& what, uint32_t code) { s_.PressKey(what, code); }
+  void Key(const std::string& what, AppScript::KeyIndex key) { s_.PressKey(what, key); }
+  void KeyCode(const std::string& what, uint32_t code) { s_.PressKeyCode(what, code); }
   void Tap(const std::string& what, std::function<void(AppScript&)> where) {
     s_.Then(what, [this, where] { where(s_); });
     s_.WaitFrames("the tap is taken", 2);
@@ -82,25 +81,6 @@ class Tour {
   AppScript& s_;
   Path folder_;
 };
-
-// The game screen's quit button, where the player sees it.
-void TapQuit(AppScript& script) {
-  const int32_t w = script.Device().width;
-  const int32_t h = script.Device().height;
-  const GameScreen& game = script.Menus().gameScreen;
-  if (w == 240 && h == 240) {
-    script.Host().Tap(w - game.buttonWidth + game.buttonWidth / 2, game.buttonHeight + game.buttonHeight / 2);
-  } else {
-    script.Host().Tap(w - 22 + game.buttonWidth / 2, h - 24 + game.buttonHeight / 2);
-  }
-}
-
-// YES on the question's panel.
-void TapYes(AppScript& script) {
-  const GameScreen& game = script.Menus().gameScreen;
-  const int32_t panelTop = (15 * game.cellHeight - game.messagePanel->Height()) / 2;
-  script.Host().Tap(script.Device().width / 2 - 30, panelTop + 40);
-}
 
 // The middle of a letter cell of the name entry, laid out as the screen lays it out.
 void TapLetter(AppScript& script, int32_t index) {
@@ -177,7 +157,7 @@ void GamePath(Tour& t) {
   if (t.Smartphone()) {
     t.KeyCode("the right soft key asks to quit", host::vk::kSoftRight);
   } else {
-    t.Tap("tap quit", TapQuit);
+    t.Tap("tap quit", [](AppScript& script) { script.TapQuitButton(); });
   }
   t.Wait("the question", [&t] { return t.Game().state == GameScreen::ConfirmQuit; });
   t.Frames(2);
@@ -185,7 +165,7 @@ void GamePath(Tour& t) {
   if (t.Smartphone()) {
     t.Key("start takes YES", AppScript::kStart);
   } else {
-    t.Tap("tap YES", TapYes);
+    t.Tap("tap YES", [](AppScript& script) { script.TapYes(); });
   }
   t.WaitScreen("back in the main menu", &t.Menus().menuMain);
 }
@@ -235,7 +215,7 @@ void LostPath(Tour& t) {
 
 void ErrorPath(Tour& t, AppScript& script) {
   script.ExpectErrorScreen();
-  t.Wait("the error screen", [] { return TheErrorState().errorActive; });
+  t.Wait("the error screen", [] { return AppScript::ErrorShown(); });
   t.Frames(2);
   t.Shot("20_error");
 }
