@@ -90,7 +90,9 @@ MenuEnterScore::Grid MenuEnterScore::GridLayout() const {
 
 void MenuEnterScore::HandleSmartphoneKeys() {
   const uint32_t held = TheInputState().heldKeys;
-  const uint32_t released = previousHeldKeys & ~held;
+  // Once OK has sent the player on, the screen is still drawn while it leaves and dissolves; a key
+  // then must not type into the name kept for the next visit.
+  const uint32_t released = inputEnabled ? previousHeldKeys & ~held : 0;
   if ((released & InputDown) != 0) {
     const int32_t from = focusIndex;
     focusIndex += kGridColumns;

@@ -13,6 +13,7 @@ class MenuEnterScoreTest : public MenuFixture {
   MenuEnterScoreTest() : MenuFixture(MenuDevice{240, 320, true}) {
     menus_->LoadFonts();
     Draw(entry());  // the first frame lays the screen out
+    entry().SetInputEnabled(true);  // as the manager leaves a screen that is in place
   }
   MenuEnterScore& entry() { return menus_->menuEnterScore; }
   // A key held for one frame, then released before the next.
@@ -137,6 +138,35 @@ TEST_F(MenuEnterScoreTest, SmartphoneStartTypesDeletesAndEntersAndTheNameStaysFo
   Draw(e);
   EXPECT_EQ(e.focusIndex, 0) << "every showing lays out again, with the cursor on the space";
   EXPECT_STREQ(e.typedName, L"CA");
+}
+
+// OK sends the player on, but the screen is still drawn while it leaves and dissolves away: Start
+// pressed again in that time must neither type into the name kept for the next visit nor enter
+// the score a second time.
+TEST_F(MenuEnterScoreTest, StartPressedAgainWhileTheScreenLeavesChangesNothing) {
+  menus_->LoadResources();
+  ASSERT_TRUE(NoError()) << TheErrorState().errorLine1;
+  MenuEnterScore& e = entry();
+  menus_->pendingScore = 55;
+  menus_->GoTo(&e);
+  const auto frame = [this](uint32_t held) {
+    TheInputState().heldKeys = held;
+    menus_->OnFrame(target_.get(), 0);
+  };
+  do {
+    frame(0);
+  } while (!e.inputEnabled);
+  e.AddLetter(26);
+  e.focusIndex = MenuEnterScore::kFocusOk;
+  for (int press = 0; press < 4; ++press) {
+    frame(InputStart);
+    frame(0);
+  }
+  EXPECT_EQ(menus_->current, &menus_->menuHigh);
+  EXPECT_STREQ(e.typedName, L"Z");
+  EXPECT_STREQ(menus_->settings.highScoreNames[5], L"Z");
+  EXPECT_STREQ(menus_->settings.highScoreNames[6], L"FENRA");
+  EXPECT_EQ(menus_->settings.highScores[6], 50);
 }
 
 }  // namespace
