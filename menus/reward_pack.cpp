@@ -17,12 +17,22 @@ namespace {
 
 constexpr size_t kHeaderBytes = 8;
 
-// Letter case folded for ASCII and the Latin-1 letters, the ones the code page's file names use.
+// Letter case folded for every capital of the code page: ASCII, the Latin-1 letters, and the
+// four the code page keeps among 0x80 to 0x9F.
 wchar_t LowerCase(wchar_t c) {
   if ((c >= L'A' && c <= L'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) {
     return static_cast<wchar_t>(c + 0x20);
   }
-  return c;
+  switch (c) {
+    case 0x0160:  // S with caron
+    case 0x0152:  // OE
+    case 0x017D:  // Z with caron
+      return static_cast<wchar_t>(c + 1);
+    case 0x0178:  // Y with diaeresis
+      return 0x00FF;
+    default:
+      return c;
+  }
 }
 
 bool ReadExactly(int fd, void* into, size_t count) {

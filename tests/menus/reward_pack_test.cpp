@@ -118,6 +118,19 @@ TEST_F(RewardPackTest, SamePathInAnyCaseIsRegisteredOnce) {
   EXPECT_EQ(trace[7], L"Found girlpack : 'other.vsk'\n");
 }
 
+TEST_F(RewardPackTest, EveryCapitalOfTheCodePageFoldsToItsSmallLetter) {
+  std::vector<std::unique_ptr<RewardPack>> packs;
+  // Latin-1 capitals, and the four the code page keeps among 0x80 to 0x9F.
+  RegisterPack(packs, L"C:\\\u00c0\u00de\u0160\u0152\u017d\u0178\\P.VSK");
+  RegisterPack(packs, L"c:\\\u00e0\u00fe\u0161\u0153\u017e\u00ff\\p.vsk");
+  // Not letters, or with no small letter in the code page: kept.
+  RegisterPack(packs, L"\u00d7\u00df\u0100.vsk");
+  ASSERT_EQ(packs.size(), 2u);
+  EXPECT_EQ(packs[0]->path, L"c:\\\u00e0\u00fe\u0161\u0153\u017e\u00ff\\p.vsk");
+  EXPECT_EQ(packs[0]->folder, L"c:\\\u00e0\u00fe\u0161\u0153\u017e\u00ff");
+  EXPECT_EQ(packs[1]->path, L"\u00d7\u00df\u0100.vsk");
+}
+
 TEST_F(RewardPackTest, PathWithoutBackslashIsItsOwnFolder) {
   std::vector<std::unique_ptr<RewardPack>> packs;
   RegisterPack(packs, L"Missing.VSK");
