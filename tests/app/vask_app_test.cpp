@@ -5,13 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
-#include <deque>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/app/app_runner.h"
+#include "tools/screens/saved_games.h"
 
 namespace {
 
@@ -36,58 +34,19 @@ bool OnScreen(const ScreenElement& element, int32_t width, int32_t height) {
 // A suspended game whose field is full up to row 1, in a checkerboard without any group, so the
 // next line to rise ends it with a score of 0; the tenth place of the table holds lowest.
 std::string NearlyLostGame(int32_t lowest) {
-  std::ostringstream file;
-  file << "girl = 0\nlevel = 0\naudio = 1\nmusic = 1\ncontinue = 0\n";
-  const char* names[] = {"VELTA", "MORVIK", "TOLA", "BRANSEL", "KELDO", "FENRA", "DRUX", "ZAVRI", "HALDRIM", "NIXEL"};
-  for (int i = 0; i < 10; ++i) {
-    file << "name" << i + 1 << " = " << names[i] << "\n";
+  screens::SavedGame game;
+  game.lines = 0;
+  game.nextLineTimeout = 8;
+  game.highScores[9] = lowest;
+  for (int32_t cell = 0; cell < kFieldCells; ++cell) {
+    const int32_t row = cell / kFieldColumns;
+    const int32_t column = cell % kFieldColumns;
+    game.grid[static_cast<size_t>(cell)] = row == 0 ? -1 : (row + column) % 2;
   }
-  for (int i = 0; i < 10; ++i) {
-    file << "high" << i + 1 << " = " << (i < 9 ? 100 - 10 * i : lowest) << "\n";
-  }
-  file << "isgamesaved = 1\nsavescore = 0\nsavestate = 1\nsavegrid = ";
-  for (int cell = 0; cell < 225; ++cell) {
-    const int row = cell / 15;
-    const int column = cell % 15;
-    file << (row == 0 ? -1 : (row + column) % 2) << (cell < 224 ? "," : "\n");
-  }
-  file << "savenewblocks = 0,\nsavestateindex = 0\nsavenextlineindex = 0\nsavelines = 0\n"
-          "savenextlinetimeout = 8\nsaveintrouble = 0\n";
-  return file.str();
+  return screens::DataFileText(game);
 }
 
-// The cell of a group of three or more blocks of one colour, or -1.
-int32_t FindGroup(const Grid& grid) {
-  for (int32_t start = 0; start < kFieldCells; ++start) {
-    if (grid[static_cast<size_t>(start)] < 0) {
-      continue;
-    }
-    std::array<bool, kFieldCells> seen{};
-    std::deque<int32_t> open{start};
-    seen[static_cast<size_t>(start)] = true;
-    int32_t size = 0;
-    while (!open.empty()) {
-      const int32_t cell = open.front();
-      open.pop_front();
-      ++size;
-      const int32_t column = cell % kFieldColumns;
-      const int32_t row = cell / kFieldColumns;
-      const std::array<std::array<int32_t, 2>, 4> around = {{{column - 1, row}, {column + 1, row}, {column, row - 1}, {column, row + 1}}};
-      for (const auto& [c, r] : around) {
-        const int32_t next = r * kFieldColumns + c;
-        if (c >= 0 && c < kFieldColumns && r >= 0 && r < kFieldRows && !seen[static_cast<size_t>(next)] &&
-            grid[static_cast<size_t>(next)] == grid[static_cast<size_t>(start)]) {
-          seen[static_cast<size_t>(next)] = true;
-          open.push_back(next);
-        }
-      }
-    }
-    if (size >= 3) {
-      return start;
-    }
-  }
-  return -1;
-}
+using screens::FindGroup;
 
 int CountCommas(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), ',')); }
 

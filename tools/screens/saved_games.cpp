@@ -81,7 +81,7 @@ std::string DataFileText(const SavedGame& game) {
     file << "name" << i + 1 << " = " << kDefaultNames[i] << "\n";
   }
   for (int i = 0; i < 10; ++i) {
-    file << "high" << i + 1 << " = " << 100 - 10 * i << "\n";
+    file << "high" << i + 1 << " = " << game.highScores[static_cast<size_t>(i)] << "\n";
   }
   file << "isgamesaved = 1\nsavescore = " << game.score << "\nsavestate = 1\nsavegrid = ";
   for (int32_t cell = 0; cell < kCells; ++cell) {

@@ -21,6 +21,7 @@ struct SavedGame {
   std::array<int32_t, kCells> grid{};  // -1 empty, 0 to 3 a colour; cell = column + 15 x row
   std::vector<int32_t> waitingLine;    // colours of the blocks under the field, left first
   bool inTrouble = false;
+  std::array<int32_t, 10> highScores{100, 90, 80, 70, 60, 50, 40, 30, 20, 10};  // the default table's
 };
 
 // A field filled from row 3 down with mixed colours, a group of three on the cursor's start cell
@@ -32,7 +33,8 @@ SavedGame LevelAboutToEnd();
 // with a score that takes the first place of the default table.
 SavedGame GameAboutToBeLost();
 
-// The whole data file: switches on, the default table, and the game suspended.
+// The whole data file: switches on, the default table's names with the game's scores, and the
+// game suspended.
 std::string DataFileText(const SavedGame& game);
 
 // The cell of a group of three or more blocks of one colour, or -1.
