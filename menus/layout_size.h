@@ -16,4 +16,14 @@ struct LayoutSize {
     const host::Host& device = host::CurrentHost();
     return LayoutSize{device.ScreenWidth(), device.ScreenHeight()};
   }
+
+  // Takes the system's screen size; true when it differs from the size held, so a new layout is due.
+  bool FollowScreen() {
+    const LayoutSize size = OfScreen();
+    if (size == *this) {
+      return false;
+    }
+    *this = size;
+    return true;
+  }
 };

@@ -171,10 +171,7 @@ HRESULT MenuEnterScore::OnFrame(CGapiSurface* target, uint32_t frameFlags) {
   if (manager == nullptr) {
     return Screen::OnFrame(target, frameFlags);
   }
-  MenuManager& menus = Manager();
-  const LayoutSize size = LayoutSize::OfScreen();
-  if (size != menus.layoutSize) {
-    menus.layoutSize = size;
+  if (Manager().layoutSize.FollowScreen()) {
     LoadResources();
   }
   const HRESULT drawn = Screen::OnFrame(target, frameFlags);
@@ -190,7 +187,7 @@ HRESULT MenuEnterScore::OnFrame(CGapiSurface* target, uint32_t frameFlags) {
       target->DrawOutline(KitRect{cellX, cellY, cellX + grid.cellWidth, cellY + grid.cellHeight}, kWhite);
     }
   }
-  target->DrawText(size.width / 2, kGridTop + 4 * grid.cellHeight, typedName, grid.font, kTextAlignCentre, 0,
+  target->DrawText(Manager().layoutSize.width / 2, kGridTop + 4 * grid.cellHeight, typedName, grid.font, kTextAlignCentre, 0,
                    nullptr);
 
   if (inputEnabled) {

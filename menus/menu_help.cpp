@@ -136,9 +136,7 @@ HRESULT MenuHelp::OnFrame(CGapiSurface* target, uint32_t frameFlags) {
   if (manager == nullptr) {
     return Screen::OnFrame(target, frameFlags);
   }
-  const LayoutSize size = LayoutSize::OfScreen();
-  if (size != Manager().layoutSize) {
-    Manager().layoutSize = size;
+  if (Manager().layoutSize.FollowScreen()) {
     LoadResources();
   }
   const HRESULT drawn = Screen::OnFrame(target, frameFlags);

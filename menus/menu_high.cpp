@@ -80,10 +80,7 @@ HRESULT MenuHigh::OnFrame(CGapiSurface* target, uint32_t frameFlags) {
   if (manager == nullptr) {
     return Screen::OnFrame(target, frameFlags);
   }
-  MenuManager& menus = Manager();
-  const LayoutSize size = LayoutSize::OfScreen();
-  if (size != menus.layoutSize) {
-    menus.layoutSize = size;
+  if (Manager().layoutSize.FollowScreen()) {
     LoadResources();
   }
   const HRESULT drawn = Screen::OnFrame(target, frameFlags);
