@@ -10,8 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <algorithm>
-#include <array>
+#include <functional>
 #include <string>
 
 #include "tools/screens/app_script.h"
@@ -169,9 +168,19 @@ void BM_GamePlayingFrame(benchmark::State& state) {
   }
 }
 
-// The dissolve between the main menu and the high-score table, both ways: each counted frame draws
-// the leaving screen, the entering one off screen, and blends the two over the whole display.
-void BM_DissolveFrame(benchmark::State& state) {
+// A screen the main menu leads to by one of its buttons, and that screen's way back.
+struct Route {
+  const ScreenElement* there;
+  const Screen* other;
+  const ScreenElement* back;
+};
+// Asked at each presented frame: was the pass that drew it one to measure? It may remember what
+// this frame showed, to judge the next one.
+using SceneCounter = std::function<bool(const MenuManager&)>;
+
+// Goes back and forth between the main menu and another screen, a tap whenever either is settled,
+// and measures the frames the counter picks out.
+void MeasureBackAndForth(benchmark::State& state, Route (*routeOf)(MenuManager&), SceneCounter counts) {
   const PlayFolder play(GameFolder());
   if (!play.Ready()) {
     state.SkipWithError("no copy of the game folder");
@@ -181,55 +190,48 @@ void BM_DissolveFrame(benchmark::State& state) {
   script.SetFrameLimit(kFrameLimit);
   FrameTimer timer(state);
   MenuManager& menus = script.Menus();
+  const Route route = routeOf(menus);
   ToMainMenu(script);
-  int32_t transitionBefore = ScreenManager::Idle;
-  int32_t opacityBefore = 0;
   script.WaitFor("measure", [&] {
-    const bool blended = transitionBefore == ScreenManager::Dissolving && menus.opacity > opacityBefore;
-    if (timer.Frame(blended)) {
+    if (timer.Frame(counts(menus))) {
       return true;
     }
     if (script.Settled(&menus.menuMain)) {
-      script.TapCentre(menus.menuMain.highButton);
-    } else if (script.Settled(&menus.menuHigh)) {
-      script.TapCentre(menus.menuHigh.backButton);
+      script.TapCentre(*route.there);
+    } else if (script.Settled(route.other)) {
+      script.TapCentre(*route.back);
     }
-    transitionBefore = menus.transition;
-    opacityBefore = menus.opacity;
     timer.Restart();
     return false;
   });
   RunScript(state, script, timer);
 }
 
+// The dissolve between the main menu and the high-score table, both ways: each counted frame draws
+// the leaving screen, the entering one off screen, and blends the two over the whole display.
+void BM_DissolveFrame(benchmark::State& state) {
+  MeasureBackAndForth(
+      state,
+      [](MenuManager& menus) { return Route{&menus.menuMain.highButton, &menus.menuHigh, &menus.menuHigh.backButton}; },
+      [transitionBefore = int32_t{ScreenManager::Idle}, opacityBefore = int32_t{0}](const MenuManager& menus) mutable {
+        const bool blended = transitionBefore == ScreenManager::Dissolving && menus.opacity > opacityBefore;
+        transitionBefore = menus.transition;
+        opacityBefore = menus.opacity;
+        return blended;
+      });
+}
+
 // The main menu while its buttons slide in and out, between visits to help.
 void BM_MainMenuMovingFrame(benchmark::State& state) {
-  const PlayFolder play(GameFolder());
-  if (!play.Ready()) {
-    state.SkipWithError("no copy of the game folder");
-    return;
-  }
-  AppScript script(play.Path(), DeviceOf(state));
-  script.SetFrameLimit(kFrameLimit);
-  FrameTimer timer(state);
-  MenuManager& menus = script.Menus();
-  ToMainMenu(script);
-  bool movingBefore = false;
-  script.WaitFor("measure", [&] {
-    if (timer.Frame(movingBefore)) {
-      return true;
-    }
-    if (script.Settled(&menus.menuMain)) {
-      script.TapCentre(menus.menuMain.helpButton);
-    } else if (script.Settled(&menus.menuHelp)) {
-      script.TapCentre(menus.menuHelp.backButton);
-    }
-    movingBefore = menus.current == &menus.menuMain &&
-                   (menus.transition == ScreenManager::Entering || menus.transition == ScreenManager::Leaving);
-    timer.Restart();
-    return false;
-  });
-  RunScript(state, script, timer);
+  MeasureBackAndForth(
+      state,
+      [](MenuManager& menus) { return Route{&menus.menuMain.helpButton, &menus.menuHelp, &menus.menuHelp.backButton}; },
+      [movingBefore = false](const MenuManager& menus) mutable {
+        const bool moved = movingBefore;
+        movingBefore = menus.current == &menus.menuMain &&
+                       (menus.transition == ScreenManager::Entering || menus.transition == ScreenManager::Leaving);
+        return moved;
+      });
 }
 
 // From constructing the application to the first intro frame on the device: the "LOADING" frame,
@@ -267,30 +269,15 @@ void BM_StartUpToIntro(benchmark::State& state) {
 
 constexpr int64_t kMeasuredFrames = 2000;
 
-BENCHMARK(BM_GamePlayingFrame)
-    ->Args({240, 320})
-    ->Args({320, 320})
-    ->UseManualTime()
-    ->Iterations(kMeasuredFrames)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DissolveFrame)
-    ->Args({240, 320})
-    ->Args({320, 320})
-    ->UseManualTime()
-    ->Iterations(kMeasuredFrames)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MainMenuMovingFrame)
-    ->Args({240, 320})
-    ->Args({320, 320})
-    ->UseManualTime()
-    ->Iterations(kMeasuredFrames)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartUpToIntro)
-    ->Args({240, 320})
-    ->Args({320, 320})
-    ->UseManualTime()
-    ->Iterations(10)
-    ->Unit(benchmark::kMillisecond);
+// Every figure at the two screen sizes asked for, timed by hand, in milliseconds.
+void AtBothSizes(benchmark::internal::Benchmark* family) {
+  family->Args({240, 320})->Args({320, 320})->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_GamePlayingFrame)->Apply(AtBothSizes)->Iterations(kMeasuredFrames);
+BENCHMARK(BM_DissolveFrame)->Apply(AtBothSizes)->Iterations(kMeasuredFrames);
+BENCHMARK(BM_MainMenuMovingFrame)->Apply(AtBothSizes)->Iterations(kMeasuredFrames);
+BENCHMARK(BM_StartUpToIntro)->Apply(AtBothSizes)->Iterations(10);
 
 }  // namespace
 
