@@ -2,13 +2,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "app/framework/error_state.h"
@@ -21,51 +18,17 @@
 #include "platform/kit/gapi_surface.h"
 #include "platform/module_path.h"
 #include "sound/mikmod_player.h"
+#include "tests/support/game_folder.h"
+#include "tests/support/test_device.h"
 
 namespace game_test {
 
-// A private executable folder linking the build's generated data, so that "Tessarock.dat" is
-// written there and never into the build's game folder.
-class DataFolder {
- public:
-  DataFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tessarock_game_XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-      ADD_FAILURE() << "cannot make a folder for the test";
-      return;
-    }
-    root_ = pattern;
-    const char* fromEnvironment = std::getenv("TESSAROCK_GAME_DIR");
-    const std::filesystem::path data =
-        fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment : TESSAROCK_GAME_DIR;
-    for (const char* folder : {"game", "menu", "audio", "video"}) {
-      std::error_code error;
-      std::filesystem::create_symlink(data / folder, root_ / folder, error);
-    }
-  }
-  ~DataFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
-  }
-  DataFolder(const DataFolder&) = delete;
-  DataFolder& operator=(const DataFolder&) = delete;
-
-  std::string Path() const { return root_.string(); }
-  std::filesystem::path DataFile() const { return root_ / "Tessarock.dat"; }
-
- private:
-  std::filesystem::path root_;
-};
-
-struct GameDevice {
-  int32_t width = 240;
-  int32_t height = 320;
-  bool smartphone = false;
-};
+using GameDevice = test_support::TestDevice;
 
 class GameFixture : public testing::Test {
  protected:
-  explicit GameFixture(GameDevice device = {}) : device_(ConfigFor(device)), scoped_(device_) {
+  explicit GameFixture(GameDevice device = {})
+      : device_(test_support::HeadlessConfigFor(device, folder_.Path())), scoped_(device_) {
     ResetModulePathForTests();
     ResetErrorStateForTests();
     ResetInputStateForTests();
@@ -167,22 +130,12 @@ class GameFixture : public testing::Test {
   }
   static void Click(uint32_t inputBits) { TheInputState().clickedKeys = inputBits; }
 
-  DataFolder folder_;
+  test_support::GameFolder folder_;
   host::HeadlessHost device_;
   host::ScopedHost scoped_;
   std::unique_ptr<CGapiLib> library_;
   std::unique_ptr<MenuManager> menus_;
   std::unique_ptr<CGapiSurface> target_;
-
- private:
-  host::HeadlessConfig ConfigFor(const GameDevice& device) const {
-    host::HeadlessConfig config;
-    config.width = device.width;
-    config.height = device.height;
-    config.platformType = device.smartphone ? L"SmartPhone" : L"PocketPC";
-    config.executableFolder = folder_.Path();
-    return config;
-  }
 };
 
 }  // namespace game_test

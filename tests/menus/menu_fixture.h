@@ -15,6 +15,7 @@
 #include "platform/module_path.h"
 #include "sound/mikmod_player.h"
 #include "tests/support/game_folder.h"
+#include "tests/support/test_device.h"
 
 // The framework around the manager, with nothing of its own to draw: the tests call the screens.
 class MenuTestApplication final : public CGapiApplication {
@@ -25,15 +26,12 @@ class MenuTestApplication final : public CGapiApplication {
   HRESULT RenderFrame(CGapiSurface*, uint32_t) override { return 0; }
 };
 
-struct MenuDevice {
-  int32_t width = 240;
-  int32_t height = 320;
-  bool smartphone = false;
-};
+using MenuDevice = test_support::TestDevice;
 
 class MenuFixture : public testing::Test {
  protected:
-  explicit MenuFixture(MenuDevice device = {}) : device_(ConfigFor(device)), scoped_(device_) {
+  explicit MenuFixture(MenuDevice device = {})
+      : device_(test_support::HeadlessConfigFor(device, folder_.Path())), scoped_(device_) {
     ResetModulePathForTests();
     ResetErrorStateForTests();
     ResetInputStateForTests();
@@ -68,14 +66,4 @@ class MenuFixture : public testing::Test {
   std::unique_ptr<MenuManager> menus_;
   std::unique_ptr<CGapiSurface> target_;
   int timerRestarts_ = 0;
-
- private:
-  host::HeadlessConfig ConfigFor(const MenuDevice& device) const {
-    host::HeadlessConfig config;
-    config.width = device.width;
-    config.height = device.height;
-    config.platformType = device.smartphone ? L"SmartPhone" : L"PocketPC";
-    config.executableFolder = folder_.Path();
-    return config;
-  }
 };
