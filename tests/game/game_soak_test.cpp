@@ -36,6 +36,16 @@ struct SoakFigures {
   int32_t merges = 0;
 };
 
+void Report(const char* what, const SoakFigures& f) {
+  std::printf(
+      "soak %s: %lld frames, %d games, %d levels completed (highest level %d), %d groups, %d misses, %d lines, "
+      "%d merges, %d suspended, %d continued, %d game overs, %d turns\n",
+      what, static_cast<long long>(f.frames), f.games, f.levelsCompleted, f.highestLevel + 1, f.groupsHit, f.misses,
+      f.linesRisen, f.merges, f.suspended, f.continued, f.gameOvers, f.turns);
+}
+
+constexpr int64_t kFramesEach = 50000;
+
 class GameSoak : public GameFixture {
  protected:
   GameSoak(GameDevice device, uint32_t seed) : GameFixture(device), rng_(seed), smartphone_(device.smartphone) {}
@@ -60,6 +70,19 @@ class GameSoak : public GameFixture {
         return;
       }
     }
+  }
+
+  // A whole run with its figures printed; every player gets through several games, comes back to
+  // a suspended one and loses at least once.
+  SoakFigures RunAndReport(const char* what) {
+    SoakFigures figures;
+    Run(kFramesEach, figures);
+    Report(what, figures);
+    EXPECT_EQ(figures.frames, kFramesEach);
+    EXPECT_GT(figures.games, 1);
+    EXPECT_GT(figures.continued, 0);
+    EXPECT_GT(figures.gameOvers, 0);
+    return figures;
   }
 
  private:
@@ -320,14 +343,6 @@ class GameSoak : public GameFixture {
   int32_t suspendedScore_ = 0;
 };
 
-void Report(const char* what, const SoakFigures& f) {
-  std::printf(
-      "soak %s: %lld frames, %d games, %d levels completed (highest level %d), %d groups, %d misses, %d lines, "
-      "%d merges, %d suspended, %d continued, %d game overs, %d turns\n",
-      what, static_cast<long long>(f.frames), f.games, f.levelsCompleted, f.highestLevel + 1, f.groupsHit, f.misses,
-      f.linesRisen, f.merges, f.suspended, f.continued, f.gameOvers, f.turns);
-}
-
 class PocketPcSoak : public GameSoak {
  protected:
   PocketPcSoak() : GameSoak(GameDevice{240, 320, false}, 20240601u) {}
@@ -338,29 +353,15 @@ class SmartphoneSoak : public GameSoak {
   SmartphoneSoak() : GameSoak(GameDevice{176, 220, true}, 777u) {}
 };
 
-constexpr int64_t kFramesEach = 50000;
-
 TEST_F(PocketPcSoak, PlaysWholeGamesWithTheStylusOnEveryScreenSize) {
-  SoakFigures figures;
-  Run(kFramesEach, figures);
-  Report("Pocket PC", figures);
-  EXPECT_EQ(figures.frames, kFramesEach);
-  EXPECT_GT(figures.games, 1);
+  const SoakFigures figures = RunAndReport("Pocket PC");
   EXPECT_GT(figures.levelsCompleted, 0);
-  EXPECT_GT(figures.continued, 0);
-  EXPECT_GT(figures.gameOvers, 0);
   EXPECT_GT(figures.turns, 10);
 }
 
 TEST_F(SmartphoneSoak, PlaysWholeGamesWithTheKeysOnEveryScreenSize) {
-  SoakFigures figures;
-  Run(kFramesEach, figures);
-  Report("Smartphone", figures);
-  EXPECT_EQ(figures.frames, kFramesEach);
-  EXPECT_GT(figures.games, 1);
+  const SoakFigures figures = RunAndReport("Smartphone");
   EXPECT_GT(figures.groupsHit, 100);
-  EXPECT_GT(figures.continued, 0);
-  EXPECT_GT(figures.gameOvers, 0);
 }
 
 }  // namespace
