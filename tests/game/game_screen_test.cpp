@@ -187,6 +187,24 @@ TEST_F(GameScreenTest, CursorAlternatesItsTwoPicturesEvery200Milliseconds) {
   EXPECT_EQ(cursorPixels(), first);
 }
 
+TEST_F(GameScreenTest, AFlightEndingDoesNotKeepTheNextFlyingBlockFromItsFrame) {
+  LoadAndStart();
+  EmptyPlayingField();
+  for (const int32_t y : {239, 100}) {  // the first leaves the field in this frame
+    auto block = std::make_unique<Block>(game().grid, kFieldColumns, kFieldRows, 16, 16);
+    block->state = Block::Flying;
+    block->x = 64;
+    block->y = y;
+    block->dy = 2;
+    block->colour = 1;
+    game().flyingBlocks.push_back(std::move(block));
+  }
+  Frame();
+  ASSERT_EQ(game().flyingBlocks.size(), 1u);
+  EXPECT_EQ(game().flyingBlocks[0]->y, 102);
+  EXPECT_GT(ChangedPixels(64, 102, 80, 118), 20) << "drawn where it flew to";
+}
+
 class GameScreenSquareTest : public GameScreenTest {
  protected:
   GameScreenSquareTest() : GameScreenTest(GameDevice{240, 240, false}) {}
