@@ -23,22 +23,27 @@ std::wstring DefaultCharset() {
 size_t Slot(wchar_t c) { return static_cast<size_t>(static_cast<uint32_t>(c) & 0xFFu); }
 
 // Walks the layout of a text: draw(glyphLeft, glyphWidth, pen) for every glyph, in order.
-// Returns the final pen position, which is the width of the text.
+// Returns the final pen position, which is the width of the text. A character the font lacks
+// (all its metrics 0) is skipped as if it were not in the text at all: the bearings and spacing
+// that fall between two glyphs are taken only once a next glyph is drawn, so an absent character
+// at the start or end of a text moves and widens nothing.
 template <class DrawGlyph>
 int32_t LayOut(const CGapiBitmapFont& font, const wchar_t* text, DrawGlyph draw) {
   int32_t pen = 0;
+  bool drawnBefore = false;
+  int32_t gapAfterPrevious = 0;
   for (size_t i = 0; text[i] != L'\0'; ++i) {
     const size_t c = Slot(text[i]);
-    if (i > 0) {
-      pen += font.leftBearing[c];
+    if (font.glyphWidth[c] <= 0) {
+      continue;
     }
-    if (font.glyphWidth[c] > 0) {
-      draw(font.glyphLeft[c], font.glyphWidth[c], pen);
-      pen += font.glyphWidth[c];
-      if (text[i + 1] != L'\0') {
-        pen += font.letterSpacing + font.rightBearing[c];
-      }
+    if (drawnBefore) {
+      pen += gapAfterPrevious + font.leftBearing[c];
     }
+    draw(font.glyphLeft[c], font.glyphWidth[c], pen);
+    pen += font.glyphWidth[c];
+    gapAfterPrevious = font.letterSpacing + font.rightBearing[c];
+    drawnBefore = true;
   }
   return pen;
 }

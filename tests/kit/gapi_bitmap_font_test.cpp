@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <string>
 #include <utility>
 #include <vector>
@@ -116,13 +117,19 @@ TEST_F(ThreeCharacterFont, DrawsGlyphColumnsAtTheirPenPositions) {
 }
 
 TEST_F(ThreeCharacterFont, CharactersOutsideTheSetTakeNoRoom) {
-  EXPECT_EQ(font.TextWidth(L"A\tB"), font.TextWidth(L"AB"));
   CGapiSurface plain(&library);
   ASSERT_EQ(plain.CreateSurface(kCreateClearToBlack, 120, 12), result::kOk);
   plain.DrawText(10, 2, L"AB", &font, kTextAlignLeft, 0, nullptr);
-  target.DrawText(10, 2, L"A\tB", &font, kTextAlignLeft, 0, nullptr);
-  EXPECT_EQ(std::vector<uint16_t>(plain.Pixels(), plain.Pixels() + 120 * 12),
-            std::vector<uint16_t>(target.Pixels(), target.Pixels() + 120 * 12));
+  // Also at the start, where A's left bearing must not be taken, and at the end.
+  for (const wchar_t* text : {L"A\tB", L"\tAB", L"AB\t", L"\tA\t\tB\t"}) {
+    SCOPED_TRACE(testing::Message() << "text of " << std::wcslen(text) << " characters");
+    EXPECT_EQ(font.TextWidth(text), font.TextWidth(L"AB"));
+    target.Fill(nullptr, 0);
+    target.DrawText(10, 2, text, &font, kTextAlignLeft, 0, nullptr);
+    EXPECT_EQ(std::vector<uint16_t>(plain.Pixels(), plain.Pixels() + 120 * 12),
+              std::vector<uint16_t>(target.Pixels(), target.Pixels() + 120 * 12));
+  }
+  EXPECT_EQ(font.TextWidth(L"\t"), 0);
 }
 
 TEST_F(ThreeCharacterFont, AlignmentPlacesTheFirstInk) {
@@ -211,6 +218,8 @@ TEST(BitmapFont, LetterSpacingComesFromTheOptions) {
   ASSERT_EQ(font.BuildFont(L"AB ", kMagenta, 2), result::kOk);
   EXPECT_EQ(font.TextWidth(L"AB"), 11);
   EXPECT_EQ(font.TextWidth(L"ABA"), 11 + 2 + 1 + 4);
+  // The spacing falls between glyphs only: a missing character at the end adds none.
+  EXPECT_EQ(font.TextWidth(L"AB\t"), 11);
 }
 
 }  // namespace
