@@ -4,6 +4,22 @@
 #include "platform/host/host.h"
 #include "ui/screen_button.h"
 
+namespace {
+
+// Whether a turned axis (moving back toward its place, never away) is home. The motion run
+// backwards from the place meets it exactly; only a place that moved while the button was on
+// its way (the screen laid itself out again for a turned display) can be passed instead, and then
+// the button is put on it rather than flying on for ever with its screen never entered.
+bool SettledOn(int32_t& position, int32_t place) {
+  if (position < place) {
+    return false;
+  }
+  position = place;
+  return true;
+}
+
+}  // namespace
+
 ButtonMover::ButtonMover(int32_t axIn, int32_t ayIn, int32_t delayIn) : ax(axIn), ay(ayIn), delay(delayIn) {}
 
 void ButtonMover::Attach(ScreenButton* target) {
@@ -67,12 +83,12 @@ void ButtonMover::Step() {
       return;
     }
     // An axis is home only once it has turned (vx >= 0): the button overshoots and settles back.
-    const bool xDone = ax == 0 || (vx >= 0 && x == button->left);
+    const bool xDone = ax == 0 || (vx >= 0 && SettledOn(x, button->left));
     if (!xDone) {
       x += vx;
       vx += ax;
     }
-    const bool yDone = ay == 0 || (vy >= 0 && y == button->top);
+    const bool yDone = ay == 0 || (vy >= 0 && SettledOn(y, button->top));
     if (!yDone) {
       y += vy;
       vy += ay;

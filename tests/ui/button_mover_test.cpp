@@ -97,6 +97,32 @@ TEST_F(MoverTest, ADelayHoldsTheButtonForThatManyDrawnFrames) {
   EXPECT_EQ(mover.x, 69);
 }
 
+TEST_F(MoverTest, APlaceMovedDuringTheSlideStillEndsTheEntering) {
+  // The screen lays its buttons out again while they slide in (the display was turned).
+  struct Case {
+    int32_t ax, ay, framesBefore, newLeft, newTop;
+  };
+  const Case cases[] = {{4, 0, 3, 150, 100}, {4, 0, 9, 20, 100}, {4, 0, 12, 63, 100}, {3, 2, 5, 40, 150}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "place moved to " << c.newLeft << "," << c.newTop << " after "
+                                    << c.framesBefore << " frames");
+    ScreenButton button(68, 100, 1, false);
+    ButtonMover mover(c.ax, c.ay, 0);
+    button.SetMover(&mover);
+    button.OnEnter();
+    for (int frame = 0; frame < c.framesBefore; ++frame) {
+      button.OnFrame(Target(), 0);
+    }
+    button.SetPosition(c.newLeft, c.newTop);
+    for (int frame = 0; frame < 100 && !button.IsEnterDone(); ++frame) {
+      button.OnFrame(Target(), 0);
+    }
+    EXPECT_TRUE(button.IsEnterDone());
+    EXPECT_EQ(mover.x, c.newLeft);
+    EXPECT_EQ(mover.y, c.ay != 0 ? c.newTop : 100);
+  }
+}
+
 TEST_F(MoverTest, NoAccelerationMeansNoMotion) {
   ScreenButton button(68, 100, 1, false);
   ButtonMover mover(0, 0, 3);
