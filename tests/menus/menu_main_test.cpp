@@ -81,4 +81,31 @@ TEST_F(MenuMainTest, TurningTheDeviceLoadsTheOtherBackgroundAndLaysTheColumnOutA
   EXPECT_EQ(main.startButton.top, 40);
 }
 
+// The menu takes taps once every item has slid in; without a suspended game the unseen Continue
+// button travels all the way to x -5000 and holds the menu back longest.
+TEST_F(MenuMainTest, TheMenuTakesTapsOnceTheLastItemIsInPlace) {
+  MenuMain& main = menus_->menuMain;
+  struct Case {
+    bool saved;
+    int32_t fewest;
+    int32_t most;
+  };
+  for (const Case c : {Case{false, 52, 58}, Case{true, 30, 35}}) {
+    SCOPED_TRACE(c.saved ? "saved" : "not saved");
+    menus_->settings.gameSaved = c.saved;
+    main.LoadResources();
+    ASSERT_TRUE(NoError()) << TheErrorState().errorLine1;
+    menus_->current = nullptr;  // shown at once, entering, as the first screen of a run is
+    main.SetInputEnabled(false);
+    menus_->GoTo(&main);
+    int32_t frames = 0;
+    while (!main.inputEnabled && frames < 200) {
+      menus_->OnFrame(target_.get(), 0);
+      ++frames;
+    }
+    EXPECT_GE(frames, c.fewest);
+    EXPECT_LE(frames, c.most);
+  }
+}
+
 }  // namespace
