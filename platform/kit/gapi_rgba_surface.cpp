@@ -11,9 +11,7 @@ CGapiRGBASurface::~CGapiRGBASurface() = default;
 
 HRESULT CGapiRGBASurface::CreateFromImageFile(const wchar_t* absolutePath) {
   Free();
-  if (absolutePath == nullptr) {
-    return result::kInvalidArgument;
-  }
+  // A null path is refused by the decoder.
   kit::DecodedImage image;
   const HRESULT hr = kit::DecodeImageFile(absolutePath, image);
   if (result::Failed(hr)) {

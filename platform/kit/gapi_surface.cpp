@@ -81,9 +81,7 @@ CGapiSurface::~CGapiSurface() = default;
 
 HRESULT CGapiSurface::CreateFromImageFile(const wchar_t* absolutePath) {
   Release();
-  if (absolutePath == nullptr) {
-    return result::kInvalidArgument;
-  }
+  // A null path is refused by the decoder.
   kit::DecodedImage image;
   const HRESULT hr = kit::DecodeImageFile(absolutePath, image);
   if (result::Failed(hr)) {

@@ -2,6 +2,7 @@
 #include "platform/kit/image_decoder.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -46,6 +47,20 @@ HRESULT DecodeImageFile(const wchar_t* path, DecodedImage& image) {
     return result::kKitInvalidBitmap;
   }
   return DecodeImage(bytes.data(), bytes.size(), image);
+}
+
+void TakeRgbaBytes(uint8_t* rgba, uint32_t width, uint32_t height, DecodedImage& image) {
+  const std::unique_ptr<uint8_t, void (*)(void*)> owned(rgba, std::free);
+  const size_t count = static_cast<size_t>(width) * height;
+  image.pixels.resize(count);
+  // R G B A bytes read as one little-endian word are exactly 0xAABBGGRR.
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t* p = rgba + i * 4u;
+    image.pixels[i] = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                      (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+  }
+  image.width = static_cast<int32_t>(width);
+  image.height = static_cast<int32_t>(height);
 }
 
 HRESULT DecodeImage(const uint8_t* data, size_t size, DecodedImage& image) {

@@ -2,7 +2,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 #include <jpeglib.h>
 
@@ -101,16 +100,7 @@ HRESULT DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& image) {
   if (RunJpegJob(&job, &cinfo) == 0) {
     return result::kKitInvalidBitmap;
   }
-  const std::unique_ptr<uint8_t, void (*)(void*)> owned(job.pixels, std::free);
-  const size_t count = static_cast<size_t>(job.width) * job.height;
-  image.pixels.resize(count);
-  for (size_t i = 0; i < count; ++i) {
-    const uint8_t* p = job.pixels + i * 4u;
-    image.pixels[i] = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                      (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-  }
-  image.width = static_cast<int32_t>(job.width);
-  image.height = static_cast<int32_t>(job.height);
+  TakeRgbaBytes(job.pixels, job.width, job.height, image);
   return result::kOk;
 }
 

@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "platform/kit/image_formats.h"
 
@@ -106,17 +105,7 @@ HRESULT DecodePng(const uint8_t* data, size_t size, DecodedImage& image) {
   if (RunPngJob(&job) == 0) {
     return result::kKitInvalidBitmap;
   }
-  const std::unique_ptr<uint8_t, void (*)(void*)> owned(job.pixels, std::free);
-  const size_t count = static_cast<size_t>(job.width) * job.height;
-  image.pixels.resize(count);
-  // R G B A bytes read as one little-endian word are exactly 0xAABBGGRR.
-  for (size_t i = 0; i < count; ++i) {
-    const uint8_t* p = job.pixels + i * 4u;
-    image.pixels[i] = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                      (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-  }
-  image.width = static_cast<int32_t>(job.width);
-  image.height = static_cast<int32_t>(job.height);
+  TakeRgbaBytes(job.pixels, job.width, job.height, image);
   return result::kOk;
 }
 

@@ -304,6 +304,12 @@ TEST(ImageDecoderTest, SurfacesLoadTheirImageAndAreEmptyAfterAFailure) {
   EXPECT_EQ(surface.Width(), 0);
   EXPECT_EQ(alpha.Pixels(), nullptr);
   EXPECT_EQ(alpha.Height(), 0);
+  ASSERT_EQ(surface.CreateFromImageFile(folder.DesignPath("picture.png").c_str()), result::kOk);
+  ASSERT_EQ(alpha.CreateFromImageFile(folder.DesignPath("picture.png").c_str()), result::kOk);
+  EXPECT_EQ(surface.CreateFromImageFile(nullptr), result::kInvalidArgument);
+  EXPECT_EQ(alpha.CreateFromImageFile(nullptr), result::kInvalidArgument);
+  EXPECT_EQ(surface.Pixels(), nullptr);
+  EXPECT_EQ(alpha.Pixels(), nullptr);
 }
 
 TEST(ImageEncoderPngTest, FramesAndRgbaBuffersSurviveARoundTrip) {
