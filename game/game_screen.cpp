@@ -2,6 +2,7 @@
 #include "game/game_screen.h"
 
 #include <cwchar>
+#include <limits>
 
 #include "app/framework/input_state.h"
 #include "game/level_table.h"
@@ -683,7 +684,9 @@ void GameScreen::Hit(int32_t column, int32_t row) {
     ++exploded;
   }
   Play(explodeSound);
-  score += GroupPoints(exploded, Manager().settings.level);
+  // A score edited by hand in the data file may stand near the top of the range: it stops there.
+  const int32_t points = GroupPoints(exploded, Manager().settings.level);
+  score = score > std::numeric_limits<int32_t>::max() - points ? std::numeric_limits<int32_t>::max() : score + points;
   SetScoreText();
 }
 
@@ -1019,7 +1022,8 @@ void GameScreen::RestoreGame() {
     grid[static_cast<size_t>(i)] = cell >= 0 && cell <= 3 ? cell : kEmptyCell;
   }
   stateIndex = s.savedStateIndex;
-  nextLineIndex = s.savedNextLineIndex;
+  // The counter runs from 0 to the interval; one edited beyond it would count past the range.
+  nextLineIndex = s.savedNextLineIndex >= 0 && s.savedNextLineIndex < s.savedNextLineTimeout ? s.savedNextLineIndex : 0;
   lines = s.savedLines;
   score = s.savedScore;
   nextLineTimeout = s.savedNextLineTimeout;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "game/level_table.h"
@@ -412,6 +413,37 @@ TEST_F(GameScreenTest, HandEditedWaitingLineIsMended) {
   Frames(2);
   EXPECT_EQ(game().fieldBlocks.size(), 15u);
   EXPECT_EQ(BottomRow(), "000000000000000");
+}
+
+TEST_F(GameScreenTest, HandEditedScoreAndLineCounterStayInRange) {
+  LoadAndStart();
+  SettingsRecord& s = settings();
+  for (int32_t& cell : s.savedGrid) {
+    cell = kEmptyCell;
+  }
+  const char* const bottom = "000123123123123";
+  for (int32_t column = 0; column < kFieldColumns; ++column) {
+    s.savedGrid[14 * 15 + column] = bottom[column] - '0';
+  }
+  s.savedScore = std::numeric_limits<int32_t>::max() - 3;
+  s.savedNextLineIndex = std::numeric_limits<int32_t>::max();
+  s.savedNextLineTimeout = 3;
+  s.savedLines = 5;
+  s.savedNewBlocks = L"0,";
+  s.gameSaved = true;
+  menus_->SaveSettings();
+  menus_->ContinueGame(0);
+  ASSERT_TRUE(ManagerFramesUntil(
+      [this] { return menus_->transition == ScreenManager::Idle && game().state == GameScreen::Playing; }, 120));
+  ManagerFrame();
+  ManagerFrame();
+  ManagerFrame();
+  EXPECT_EQ(game().newBlocks.size(), 1u) << "the interval counts from 0 again";
+
+  game().Hit(0, 14);
+  EXPECT_EQ(game().flyingBlocks.size(), 3u);
+  EXPECT_EQ(game().score, std::numeric_limits<int32_t>::max());
+  EXPECT_STREQ(game().scoreText, L"2147483647");
 }
 
 TEST_F(GameScreenTest, RestoredGridWithAFloatingBlockLetsItFall) {
