@@ -20,6 +20,7 @@
 #include "platform/kit/gapi_rgba_surface.h"
 #include "platform/kit/gapi_surface.h"
 #include "platform/module_path.h"
+#include "platform/sprite_surface.h"
 #include "sound/wave_check.h"
 
 namespace {
@@ -295,6 +296,57 @@ TEST_F(ArtworkFiles, ThePackDescriptionReadsBack) {
   pack.ReadPackDescription();
   EXPECT_EQ(pack.stageCount, 3);
   EXPECT_FALSE(pack.name.empty());
+}
+
+// The game cuts the mute and quit buttons in 16 x 16 frames, and in 14 x 14 frames on 320 x 240,
+// and shows mute frame 1 while any sound plays, frame 0 when all is off. Each cut must give whole
+// buttons that mean the same: the off speaker carries its red cross, the on speaker none.
+TEST_F(ArtworkFiles, TheMuteAndQuitButtonsReadTheSameInBothCuts) {
+  struct Look {
+    int cross = 0;  // the off speaker's red
+    int ink = 0;    // the icons' pale ink
+    bool keyedCorners = true;  // nothing of a neighbour, nothing of the disc cut off
+  };
+  const auto lookOf = [](const CSpriteSurface& sprite) {
+    Look look;
+    const KitRect& r = sprite.frameRect;
+    for (int32_t y = r.top; y < r.bottom; ++y) {
+      for (int32_t x = r.left; x < r.right; ++x) {
+        const uint16_t p = sprite.Pixels()[y * sprite.Pitch() + x];
+        const int red = p >> 11;
+        const int green = (p >> 5) & 0x3F;
+        const int blue = p & 0x1F;
+        look.cross += p != kMagenta565 && red >= 28 && green <= 40 && blue <= 16 ? 1 : 0;
+        look.ink += red >= 28 && green >= 56 && blue >= 24 ? 1 : 0;
+        // The shadow falls down and to the right, so only that corner may be inked.
+        const bool corner = (x == r.left || x == r.right - 1) && (y == r.top || y == r.bottom - 1) &&
+                            !(x == r.right - 1 && y == r.bottom - 1);
+        look.keyedCorners = look.keyedCorners && (!corner || p == kMagenta565);
+      }
+    }
+    return look;
+  };
+  for (const int32_t size : {16, 14}) {
+    CSpriteSurface mute(&library);
+    ASSERT_EQ(LoadSpriteFile(mute, L"game\\button_mute.png"), result::kOk);
+    mute.SetFrameSize(size, size);
+    ASSERT_GE(mute.frameCount, 2) << size;
+    const Look off = lookOf(mute);
+    mute.SetFrame(1);
+    const Look on = lookOf(mute);
+    EXPECT_GT(off.cross, 0) << "frame 0 shows all sound off, cut " << size;
+    EXPECT_GT(off.ink, 0) << size;
+    EXPECT_EQ(on.cross, 0) << "frame 1 shows sound on, cut " << size;
+    EXPECT_GT(on.ink, 0) << size;
+    EXPECT_TRUE(off.keyedCorners && on.keyedCorners) << "a whole round button in each frame, cut " << size;
+
+    CSpriteSurface quit(&library);
+    ASSERT_EQ(LoadSpriteFile(quit, L"game\\button_quit.png"), result::kOk);
+    quit.SetFrameSize(size, size);
+    const Look cross = lookOf(quit);
+    EXPECT_GT(cross.ink, 0) << size;
+    EXPECT_TRUE(cross.keyedCorners) << size;
+  }
 }
 
 TEST_F(ArtworkFiles, TheIconIsASquareWithAlpha) {
