@@ -289,8 +289,10 @@ void GameScreen::StepFlyingBlocks(CGapiSurface* target) {
 Block* GameScreen::FieldBlockAt(int32_t column, int32_t row) const {
   const int32_t px = column * cellWidth;
   const int32_t py = row * cellHeight;
+  // Only a block at rest stands for a cell of the grid: a falling block passing through the same
+  // position at that moment must never be taken in its place, or the grid would lose a block.
   for (const std::unique_ptr<Block>& block : fieldBlocks) {
-    if (block->isAt(px, py)) {
+    if (block->state == Block::Resting && block->isAt(px, py)) {
       return block.get();
     }
   }

@@ -99,6 +99,29 @@ TEST_F(GameRulesTest, HitWhileBlocksFallTakesOnlyRestingBlocks) {
   EXPECT_EQ(game().score, 8);
 }
 
+// A block in motion that happens to pass the exact position of a cell of the group, earlier in the
+// list than the block resting there, is not taken for it: the resting block explodes, the moving
+// one goes on and lands, and every coloured cell keeps its one resting block.
+TEST_F(GameRulesTest, HitTakesTheRestingBlockNotOneMovingThroughItsPlace) {
+  PutRows({"000............", kFullBottom});
+  GameScreen& g = game();
+  auto passing = std::make_unique<Block>(g.grid, kFieldColumns, kFieldRows, g.cellWidth, g.cellHeight);
+  passing->place(1 * g.cellWidth, 13 * g.cellHeight, 0);
+  passing->state = Block::Sliding;
+  passing->dx = 0;
+  passing->targetX = passing->x;
+  g.grid[static_cast<size_t>(13 * kFieldColumns + 1)] = 0;  // the resting block's colour stays in its cell
+  Block* moving = passing.get();
+  g.fieldBlocks.insert(g.fieldBlocks.begin(), std::move(passing));
+
+  g.Hit(0, 13);
+  ASSERT_EQ(g.flyingBlocks.size(), 3u);
+  for (const auto& flying : g.flyingBlocks) {
+    EXPECT_NE(flying.get(), moving);
+  }
+  EXPECT_EQ(g.fieldBlocks.front().get(), moving);
+}
+
 TEST_F(GameRulesTest, GroupPointsCountTheLevelBonus) {
   settings().level = 1;
   PutRows({"0000...........", kFullBottom});
