@@ -8,6 +8,11 @@ namespace {
 constexpr uint16_t kFormatPcm = 1;
 constexpr size_t kChunkHeaderBytes = 8;
 constexpr size_t kFormatBytes = 16;
+// libmikmod's mixer steps through a sample by rate / mixing rate frames per output frame and
+// wraps a loop by one loop length at a time: a rate far above any real recording, or a looped
+// sample shorter than one step, sends it reading past the sample. Real .wav files stay well inside.
+constexpr uint32_t kMaxRate = 192000;
+constexpr uint32_t kMinFrames = 16;
 
 uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
@@ -22,7 +27,7 @@ bool FormatPlayable(const uint8_t* fmt) {
   const uint32_t rate = Read32(fmt + 4);
   const uint16_t blockAlign = Read16(fmt + 12);
   const uint16_t bits = Read16(fmt + 14);
-  if (formatTag != kFormatPcm || channels != 1 || rate == 0) {
+  if (formatTag != kFormatPcm || channels != 1 || rate == 0 || rate > kMaxRate) {
     return false;
   }
   // libmikmod reads the sample width from the block align alone.
@@ -35,7 +40,7 @@ bool WaveLoaderCanTake(const uint8_t* bytes, size_t size) {
   if (bytes == nullptr || size < 12 || std::memcmp(bytes, "RIFF", 4) != 0 || std::memcmp(bytes + 8, "WAVE", 4) != 0) {
     return false;
   }
-  bool haveFormat = false;
+  const uint8_t* formatChunk = nullptr;
   size_t at = 12;
   // Chunks follow each other without the pad byte of odd lengths, as libmikmod steps over them.
   while (size - at >= kChunkHeaderBytes) {
@@ -45,13 +50,14 @@ bool WaveLoaderCanTake(const uint8_t* bytes, size_t size) {
     const size_t left = size - body;
     if (std::memcmp(chunk, "fmt ", 4) == 0) {
       // libmikmod takes only the first format, and refuses a second.
-      if (haveFormat || length < kFormatBytes || left < kFormatBytes || !FormatPlayable(bytes + body)) {
+      if (formatChunk != nullptr || length < kFormatBytes || left < kFormatBytes || !FormatPlayable(bytes + body)) {
         return false;
       }
-      haveFormat = true;
+      formatChunk = bytes + body;
     } else if (std::memcmp(chunk, "data", 4) == 0) {
-      // The first data chunk is the sample: it needs a format before it and all its bytes.
-      return haveFormat && length <= left;
+      // The first data chunk is the sample: it needs a format before it, all its bytes, and
+      // enough frames that no mixing step can jump a whole loop.
+      return formatChunk != nullptr && length <= left && length / Read16(formatChunk + 12) >= kMinFrames;
     }
     if (length > left) {
       return false;

@@ -365,6 +365,8 @@ TEST_F(SoundTest, AWaveLibMikModCannotTakeIsRefusedWithCantOpenAndThePath) {
       {"truncated", MakeWave({.cutDataBytes = 100})},
       {"header only", MakeWave({.cutDataBytes = 4410})},
       {"zero rate", MakeWave({.rate = 0})},
+      {"rate past any recording", MakeWave({.rate = 201283106})},
+      {"fewer frames than a mixing step may jump", MakeWave({.frames = 15})},
       {"not PCM", MakeWave({.formatTag = 3})},
       {"24-bit", MakeWave({.bits = 24})},
       {"not RIFF", notRiff},
@@ -385,7 +387,8 @@ TEST_F(SoundTest, AWaveLibMikModCannotTakeIsRefusedWithCantOpenAndThePath) {
 }
 
 TEST_F(SoundTest, PlainMonoWavesLoad) {
-  const std::vector<WaveShape> shapes = {{.bits = 16}, {.bits = 8}, {.rate = 11025, .bits = 8}};
+  const std::vector<WaveShape> shapes = {
+      {.bits = 16}, {.bits = 8}, {.rate = 11025, .bits = 8}, {.rate = 192000, .frames = 16}};
   for (const WaveShape& shape : shapes) {
     SoundEffect effect;
     LoadEffect(&effect, Write(L"audio\\good.wav", MakeWave(shape)).c_str());
