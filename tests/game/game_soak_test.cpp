@@ -34,14 +34,18 @@ struct SoakFigures {
   int32_t turns = 0;
   int32_t linesRisen = 0;
   int32_t merges = 0;
+  // Every group's points, and the scores the games stood at when they ended or were suspended.
+  int64_t points = 0;
+  int64_t endScores = 0;
 };
 
 void Report(const char* what, const SoakFigures& f) {
   std::printf(
       "soak %s: %lld frames, %d games, %d levels completed (highest level %d), %d groups, %d misses, %d lines, "
-      "%d merges, %d suspended, %d continued, %d game overs, %d turns\n",
+      "%d merges, %d suspended, %d continued, %d game overs, %d turns, %lld points, %lld end scores\n",
       what, static_cast<long long>(f.frames), f.games, f.levelsCompleted, f.highestLevel + 1, f.groupsHit, f.misses,
-      f.linesRisen, f.merges, f.suspended, f.continued, f.gameOvers, f.turns);
+      f.linesRisen, f.merges, f.suspended, f.continued, f.gameOvers, f.turns, static_cast<long long>(f.points),
+      static_cast<long long>(f.endScores));
 }
 
 constexpr int64_t kFramesEach = 50000;
@@ -196,6 +200,7 @@ class GameSoak : public GameFixture {
       const int32_t p = (kFieldRows * game().cellHeight - game().messagePanel->Height()) / 2;
       if (Roll(3) == 0) {
         suspendedScore_ = game().score;
+        figures.endScores += game().score;
         ++figures.suspended;
         Tap(cx - 30, p + 40);
       } else {
@@ -254,6 +259,7 @@ class GameSoak : public GameFixture {
       } else {
         if (g.confirmChoice == 0) {
           suspendedScore_ = g.score;
+          figures.endScores += g.score;
           ++figures.suspended;
         }
         input.heldKeys = InputStart;
@@ -268,6 +274,7 @@ class GameSoak : public GameFixture {
       const int32_t exploded = static_cast<int32_t>(fieldBefore - g.fieldBlocks.size());
       EXPECT_GE(exploded, 3);
       expectedScore_ += GroupPoints(exploded, settings().level);
+      figures.points += GroupPoints(exploded, settings().level);
       ++figures.groupsHit;
     }
     if (stateBefore != GameScreen::LevelComplete && g.state == GameScreen::LevelComplete) {
@@ -275,6 +282,7 @@ class GameSoak : public GameFixture {
     }
     if (stateBefore != GameScreen::GameOver && g.state == GameScreen::GameOver) {
       ++figures.gameOvers;
+      figures.endScores += g.score;
     }
     if (stateBefore == GameScreen::LineRising && g.state == GameScreen::Playing) {
       ++figures.linesRisen;
