@@ -1,9 +1,9 @@
 // CVaskApp: "LOADING", then every resource and the intro, then sound, input and screens each frame.
 #include "app/vask_app.h"
 
-#include "app/framework/error_state.h"
-#include "app/framework/input_state.h"
+#include "platform/error_state.h"
 #include "platform/image_loading.h"
+#include "platform/input_state.h"
 #include "platform/kit/gapi_colour.h"
 #include "platform/kit/gapi_surface.h"
 #include "platform/kit/gapi_timer.h"
@@ -20,7 +20,7 @@ constexpr uint32_t kBlack = 0x000000u;
 // The manager's screen-manager base publishes the kit library before the font is made against it.
 CVaskApp::CVaskApp(const ApplicationConfig& config)
     : CGapiApplication(config),
-      menuManager(this, [this] { RestartFrameTimer(); }),
+      menuManager(this, Library(), [this] { RestartFrameTimer(); }),
       appFont(std::make_unique<CGapiBitmapFont>(sharedKitLibrary)) {}
 
 CVaskApp::~CVaskApp() { appFont.reset(); }

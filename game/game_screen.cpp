@@ -4,7 +4,6 @@
 #include <cwchar>
 #include <limits>
 
-#include "app/framework/input_state.h"
 #include "game/level_table.h"
 #include "menus/menu_manager.h"
 #include "menus/reward_pack.h"
@@ -12,6 +11,7 @@
 #include "platform/host/debug_trace.h"
 #include "platform/host/host.h"
 #include "platform/image_loading.h"
+#include "platform/input_state.h"
 #include "platform/kit/gapi_colour.h"
 #include "platform/module_path.h"
 #include "ui/screen_manager.h"

@@ -1,11 +1,11 @@
 // MenuEnterScore: the letter grid, the typed name, OK and backspace, by stylus and by Smartphone keys.
 #include "menus/menu_enter_score.h"
 
-#include "app/framework/input_state.h"
 #include "menus/menu_background.h"
 #include "menus/menu_manager.h"
 #include "platform/device_profile.h"
 #include "platform/image_loading.h"
+#include "platform/input_state.h"
 #include "platform/kit/gapi_colour.h"
 #include "sound/mikmod_player.h"
 
@@ -187,8 +187,8 @@ HRESULT MenuEnterScore::OnFrame(CGapiSurface* target, uint32_t frameFlags) {
       target->DrawOutline(KitRect{cellX, cellY, cellX + grid.cellWidth, cellY + grid.cellHeight}, kWhite);
     }
   }
-  target->DrawText(Manager().layoutSize.width / 2, kGridTop + 4 * grid.cellHeight, typedName, grid.font, kTextAlignCentre, 0,
-                   nullptr);
+  target->DrawText(Manager().layoutSize.width / 2, kGridTop + 4 * grid.cellHeight, typedName, grid.font,
+                   kTextAlignCentre, 0, nullptr);
 
   if (inputEnabled) {
     InputState& input = TheInputState();

@@ -1,10 +1,10 @@
 // MenuHelp: the eighteen lines of instructions, scrolled by Up and Down, left with Back.
 #include "menus/menu_help.h"
 
-#include "app/framework/input_state.h"
 #include "menus/menu_background.h"
 #include "menus/menu_manager.h"
 #include "platform/device_profile.h"
+#include "platform/input_state.h"
 #include "sound/mikmod_player.h"
 
 namespace {
@@ -35,9 +35,9 @@ HelpLayout HelpLayoutFor(const LayoutSize& size) {
 }  // namespace
 
 const wchar_t* const MenuHelp::kHelpLines[MenuHelp::kLineCount] = {
-    L"When you hit",   L"three or more", L"connected",     L"blocks, they", L"explode.",     L"",
-    L"Remove as",      L"much lines",    L"as necessary",  L"to complete",  L"the level.",   L"But Watch out!",
-    L"Don't let the",  L"blocks reach",  L"the top of",    L"the screen.",  L"",             L"",
+    L"When you hit",  L"three or more", L"connected",    L"blocks, they", L"explode.",   L"",
+    L"Remove as",     L"much lines",    L"as necessary", L"to complete",  L"the level.", L"But Watch out!",
+    L"Don't let the", L"blocks reach",  L"the top of",   L"the screen.",  L"",           L"",
 };
 
 MenuHelp::MenuHelp()

@@ -3,10 +3,10 @@
 
 #include <cwchar>
 
-#include "app/framework/input_state.h"
 #include "menus/menu_background.h"
 #include "menus/menu_manager.h"
 #include "platform/device_profile.h"
+#include "platform/input_state.h"
 #include "sound/mikmod_player.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // MenuIntro: the title picture of the current screen profile; a touch or a key release ends it.
 #include "menus/menu_intro.h"
 
-#include "app/framework/input_state.h"
 #include "menus/menu_manager.h"
+#include "platform/input_state.h"
 
 namespace {
 

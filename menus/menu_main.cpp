@@ -1,10 +1,10 @@
 // MenuMain: layout, staggered movers, item actions and the Smartphone cursor of the main menu.
 #include "menus/menu_main.h"
 
-#include "app/framework/input_state.h"
 #include "menus/menu_background.h"
 #include "menus/menu_manager.h"
 #include "platform/device_profile.h"
+#include "platform/input_state.h"
 #include "sound/mikmod_player.h"
 
 namespace {

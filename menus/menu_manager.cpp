@@ -8,16 +8,8 @@
 #include "platform/kit/gapi_colour.h"
 #include "platform/module_path.h"
 
-MenuManager::MenuManager(CGapiApplication* application, FrameTimerRestart restartFrameTimer)
-    : ScreenManager(application),
-      menuFont(std::make_unique<CGapiBitmapFont>(sharedKitLibrary)),
-      menuFontR(std::make_unique<CGapiBitmapFont>(sharedKitLibrary)),
-      restartFrameTimer_(std::move(restartFrameTimer)) {
-  RegisterScreens();
-}
-
-MenuManager::MenuManager(CGapiApplication* application, CGapiLib* library, FrameTimerRestart restartFrameTimer)
-    : ScreenManager(application, library),
+MenuManager::MenuManager(ScreenOwner* ownerIn, CGapiLib* library, FrameTimerRestart restartFrameTimer)
+    : ScreenManager(ownerIn, library),
       menuFont(std::make_unique<CGapiBitmapFont>(sharedKitLibrary)),
       menuFontR(std::make_unique<CGapiBitmapFont>(sharedKitLibrary)),
       restartFrameTimer_(std::move(restartFrameTimer)) {

@@ -18,7 +18,7 @@
 #include "sound/mikmod_player.h"
 #include "ui/screen_manager.h"
 
-class CGapiApplication;
+class ScreenOwner;
 struct RewardPack;
 
 // Every move to or from the game restarts the application's frame pacing through this.
@@ -30,10 +30,9 @@ class MenuManager : public ScreenManager {
   static constexpr int32_t kLastPlayedLevel = 3;
   static constexpr int32_t kLevelCount = 20;
 
-  // restartFrameTimer may be empty (a manager without an application of its own, in tests).
-  explicit MenuManager(CGapiApplication* application, FrameTimerRestart restartFrameTimer = {});
-  // A manager on a kit library of the caller's, for an owner without kit objects.
-  MenuManager(CGapiApplication* application, CGapiLib* library, FrameTimerRestart restartFrameTimer = {});
+  // Every surface is made on library. owner and restartFrameTimer may be empty (a manager without
+  // an application of its own, in tests).
+  MenuManager(ScreenOwner* owner, CGapiLib* library, FrameTimerRestart restartFrameTimer = {});
   ~MenuManager() override;
 
   // Once per run; later calls do nothing.

@@ -1,7 +1,7 @@
 // Image loading into kit surfaces.
 #include "platform/image_loading.h"
 
-#include "app/framework/error_state.h"
+#include "platform/error_state.h"
 #include "platform/kit/gapi_colour.h"
 #include "platform/kit/gapi_rgba_surface.h"
 #include "platform/kit/gapi_surface.h"

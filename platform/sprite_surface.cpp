@@ -1,7 +1,7 @@
 // CSpriteSurface: frame arithmetic over a kit surface, and loading a sprite picture by relative path.
 #include "platform/sprite_surface.h"
 
-#include "app/framework/error_state.h"
+#include "platform/error_state.h"
 #include "platform/host/host.h"
 #include "platform/kit/gapi_colour.h"
 #include "platform/module_path.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/error_state.h"
+#include "platform/error_state.h"
 #include "platform/host/host.h"
 #include "sound/mikmod_output_driver.h"
 #include "sound/wave_check.h"

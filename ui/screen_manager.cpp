@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-#include "app/framework/gapi_application.h"
 #include "platform/host/debug_trace.h"
 #include "platform/host/host.h"
 #include "platform/kit/gapi_surface.h"
+#include "ui/screen_owner.h"
 
 CGapiLib* sharedKitLibrary = nullptr;
 
@@ -17,9 +17,7 @@ unsigned TraceAddress(const Screen* screen) { return static_cast<unsigned>(reint
 
 }  // namespace
 
-ScreenManager::ScreenManager(CGapiApplication* ownerIn) : ScreenManager(ownerIn, ownerIn->Library()) {}
-
-ScreenManager::ScreenManager(CGapiApplication* ownerIn, CGapiLib* library) : owner(ownerIn) {
+ScreenManager::ScreenManager(ScreenOwner* ownerIn, CGapiLib* library) : owner(ownerIn) {
   sharedKitLibrary = library;
   offscreen = std::make_unique<CGapiSurface>(sharedKitLibrary);
 }

@@ -7,7 +7,7 @@
 #include "ui/screen.h"
 #include "ui/screen_element.h"
 
-class CGapiApplication;
+class ScreenOwner;
 class CGapiLib;
 class CGapiSurface;
 
@@ -27,10 +27,8 @@ class ScreenManager : public ScreenElement {
     Dissolving = 3,
   };
 
-  // Publishes owner->Library() as sharedKitLibrary.
-  explicit ScreenManager(CGapiApplication* owner);
-  // The same with a library of the caller's (an owner without its own kit objects).
-  ScreenManager(CGapiApplication* owner, CGapiLib* library);
+  // Publishes library as sharedKitLibrary. The owner may be null (a manager in a test).
+  ScreenManager(ScreenOwner* owner, CGapiLib* library);
   ~ScreenManager() override;
 
   // The transition state machine; draws current (and, while dissolving, leaving) onto target.
@@ -48,7 +46,7 @@ class ScreenManager : public ScreenElement {
   Screen* pendingNext = nullptr;
   Screen* leaving = nullptr;
   std::unique_ptr<CGapiSurface> offscreen;
-  CGapiApplication* owner = nullptr;
+  ScreenOwner* owner = nullptr;
   int32_t transition = Idle;
   int32_t opacity = 0;
 };

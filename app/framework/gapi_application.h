@@ -8,6 +8,7 @@
 #include "platform/host/host.h"
 #include "platform/host/result.h"
 #include "platform/kit/gapi_input.h"
+#include "ui/screen_owner.h"
 
 class CGapiLib;
 class CGapiDisplay;
@@ -49,7 +50,7 @@ constexpr uint32_t kDisplayFlagCheckFrameRate = 0x1000;
 constexpr uint32_t kMsgSuspend = host::kMsgUser + 1;
 constexpr int kFrameworkTextLength = 260;
 
-class CGapiApplication {
+class CGapiApplication : public ScreenOwner {
  public:
   explicit CGapiApplication(const ApplicationConfig& config);
   CGapiApplication(const CGapiApplication&) = delete;
@@ -57,7 +58,7 @@ class CGapiApplication {
 
   // The virtual operations in their slot order; the destructor comes last.
   virtual HRESULT Execute();
-  virtual HRESULT RequestQuit();
+  HRESULT RequestQuit() override;
   virtual HRESULT RequestSuspend();
   virtual HRESULT SkipFrames(uint32_t count);
   virtual HRESULT ChangeFrameRate(uint32_t framesPerSecond);
@@ -76,8 +77,7 @@ class CGapiApplication {
   virtual HRESULT HandleStylusUp(int32_t x, int32_t y);
   virtual HRESULT HandleStylusDoubleClick(int32_t x, int32_t y);
   virtual HRESULT HandleStylusMove(int32_t x, int32_t y);
-  virtual intptr_t HandleWindowMessage(host::WindowHandle window, uint32_t message, uintptr_t wParam,
-                                       intptr_t lParam);
+  virtual intptr_t HandleWindowMessage(host::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
   virtual ~CGapiApplication();
 
   CGapiLib* Library() const { return library_.get(); }

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/framework/error_state.h"
-#include "app/framework/input_state.h"
+#include "platform/error_state.h"
+#include "platform/input_state.h"
 #include "platform/kit/gapi_timer.h"
 #include "sound/mikmod_player.h"
 #include "tests/support/game_folder.h"

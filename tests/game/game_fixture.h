@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/error_state.h"
-#include "app/framework/input_state.h"
 #include "game/block.h"
 #include "game/game_screen.h"
 #include "menus/menu_manager.h"
+#include "platform/error_state.h"
 #include "platform/host/headless_host.h"
+#include "platform/input_state.h"
 #include "platform/kit/gapi_lib.h"
 #include "platform/kit/gapi_surface.h"
 #include "platform/module_path.h"

@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "app/framework/error_state.h"
 #include "app/framework/gapi_application.h"
-#include "app/framework/input_state.h"
 #include "menus/menu_manager.h"
+#include "platform/error_state.h"
 #include "platform/host/headless_host.h"
+#include "platform/input_state.h"
 #include "platform/kit/gapi_surface.h"
 #include "platform/module_path.h"
 #include "sound/mikmod_player.h"
@@ -37,7 +37,7 @@ class MenuFixture : public testing::Test {
     ResetInputStateForTests();
     ResetSoundPlayerForTests();
     app_ = std::make_unique<MenuTestApplication>();
-    menus_ = std::make_unique<MenuManager>(app_.get(), [this] { ++timerRestarts_; });
+    menus_ = std::make_unique<MenuManager>(app_.get(), app_->Library(), [this] { ++timerRestarts_; });
     target_ = std::make_unique<CGapiSurface>(sharedKitLibrary);
     ResizeTarget();
   }

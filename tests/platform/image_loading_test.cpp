@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/error_state.h"
+#include "platform/error_state.h"
 #include "platform/host/headless_host.h"
 #include "platform/kit/gapi_lib.h"
 #include "platform/kit/gapi_rgba_surface.h"
@@ -35,9 +35,7 @@ class ImageLoadingTest : public testing::Test {
     config.executableFolder = folder_.Path();
     return config;
   }
-  static std::wstring Shown() {
-    return std::wstring(TheErrorState().errorLine1) + TheErrorState().errorLine2;
-  }
+  static std::wstring Shown() { return std::wstring(TheErrorState().errorLine1) + TheErrorState().errorLine2; }
 
   fixtures::ScratchFolder folder_;
   host::HeadlessHost device_;

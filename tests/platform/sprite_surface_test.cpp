@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/framework/error_state.h"
+#include "platform/error_state.h"
 #include "platform/host/headless_host.h"
 #include "platform/kit/gapi_colour.h"
 #include "platform/kit/gapi_lib.h"
@@ -188,9 +188,8 @@ void WriteBmp(const std::filesystem::path& path, int32_t w, int32_t h, uint8_t r
 class LoadSprite : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = std::filesystem::temp_directory_path() /
-             ("sprite_test_" + std::to_string(getpid()) + "_" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder = std::filesystem::temp_directory_path() / ("sprite_test_" + std::to_string(getpid()) + "_" +
+                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(folder / "game");
     ResetModulePathForTests();
     ResetErrorStateForTests();

@@ -1,13 +1,12 @@
 // The game's generated music and effects through libmikmod: the module taken by the XM loader, at
 // most four channels, one to two minutes long; every effect through the game's effect loader.
 #include <gtest/gtest.h>
-
 #include <mikmod.h>
 
 #include <cstdio>
 #include <cstring>
 
-#include "app/framework/error_state.h"
+#include "platform/error_state.h"
 #include "platform/module_path.h"
 #include "sound/mikmod_player.h"
 
@@ -57,10 +56,10 @@ TEST_F(ArtworkSound, TheGameLoadsItsMusicAndEveryEffect) {
   MusicHandle music;
   LoadMusic(&music, ModulePath(L"audio\\music.xm"));
   EXPECT_TRUE(music.Loaded());
-  for (const wchar_t* name : {L"audio\\click.wav", L"audio\\levelstart.wav", L"audio\\newblock.wav",
-                              L"audio\\rowup.wav", L"audio\\explode.wav", L"audio\\columnmerge.wav",
-                              L"audio\\trouble.wav", L"audio\\welldone.wav", L"audio\\gameover.wav",
-                              L"audio\\starttrouble.wav"}) {
+  for (const wchar_t* name :
+       {L"audio\\click.wav", L"audio\\levelstart.wav", L"audio\\newblock.wav", L"audio\\rowup.wav",
+        L"audio\\explode.wav", L"audio\\columnmerge.wav", L"audio\\trouble.wav", L"audio\\welldone.wav",
+        L"audio\\gameover.wav", L"audio\\starttrouble.wav"}) {
     SoundEffect effect;
     LoadEffect(&effect, ModulePath(name));
     EXPECT_TRUE(effect.Loaded()) << static_cast<char>(name[6]);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/error_state.h"
+#include "platform/error_state.h"
 #include "platform/host/headless_host.h"
 #include "platform/module_path.h"
 #include "sound/mikmod_output_driver.h"

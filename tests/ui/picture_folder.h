@@ -1,9 +1,8 @@
 // Test support: a throw-away program folder on a headless device, with pictures written into it.
 #pragma once
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -11,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/error_state.h"
+#include "platform/error_state.h"
 #include "platform/host/headless_host.h"
 #include "platform/kit/gapi_lib.h"
 #include "platform/kit/image_encoder_png.h"

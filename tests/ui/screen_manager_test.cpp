@@ -7,26 +7,26 @@
 #include <string>
 #include <vector>
 
-#include "app/framework/gapi_application.h"
 #include "platform/host/debug_trace.h"
 #include "platform/host/host.h"
 #include "platform/kit/gapi_colour.h"
+#include "platform/kit/gapi_lib.h"
 #include "platform/kit/gapi_surface.h"
+#include "ui/screen_owner.h"
 
 namespace {
 
-// An application that only counts quit requests.
-class QuitCountingApp : public CGapiApplication {
+// An owner that only counts quit requests, with a kit library of its own.
+class QuitCountingApp final : public ScreenOwner {
  public:
-  QuitCountingApp() : CGapiApplication(ApplicationConfig{}) {}
   HRESULT RequestQuit() override {
     ++quits;
-    return CGapiApplication::RequestQuit();
+    return result::kOk;
   }
-  HRESULT CreateMemorySurfaces(CGapiDisplay*, void*) override { return result::kOk; }
-  HRESULT CreateDisplaySurfaces(CGapiDisplay*, void*) override { return result::kOk; }
-  HRESULT RenderFrame(CGapiSurface*, uint32_t) override { return result::kOk; }
+  CGapiLib* Library() { return &library; }
+  bool QuitRequested() const { return quits > 0; }
 
+  CGapiLib library;
   int quits = 0;
 };
 
@@ -125,7 +125,7 @@ class ManagerTest : public ::testing::Test {
   host::TraceHook previousHook;
   std::vector<std::wstring> trace;
   QuitCountingApp app;
-  ScreenManager manager{&app};
+  ScreenManager manager{&app, app.Library()};
   SolidScreen a{0x000000};
   SolidScreen b{kWhiteColour};
   SolidScreen c{0x0000FF};
@@ -336,7 +336,7 @@ TEST_F(ManagerTest, GoingToTheShownScreenKeepsItDrawn) {
 TEST(ScreenManagerLibrary, ThePublishedLibraryEndsWithItsManager) {
   QuitCountingApp app;
   {
-    ScreenManager manager(&app);
+    ScreenManager manager(&app, app.Library());
     EXPECT_EQ(sharedKitLibrary, app.Library());
   }
   EXPECT_EQ(sharedKitLibrary, nullptr);

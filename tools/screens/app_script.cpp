@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "app/framework/error_state.h"
-#include "app/framework/input_state.h"
+#include "platform/error_state.h"
 #include "platform/host/utf8.h"
+#include "platform/input_state.h"
 #include "platform/kit/gapi_timer.h"
 #include "platform/kit/image_encoder_png.h"
 #include "platform/module_path.h"
@@ -58,11 +58,13 @@ AppScript& AppScript::WaitFor(std::string what, Condition until, Action then) {
 }
 
 AppScript& AppScript::Then(std::string what, Action then) {
-  return WaitFor(std::move(what), [] { return true; }, std::move(then));
+  return WaitFor(
+      std::move(what), [] { return true; }, std::move(then));
 }
 
 AppScript& AppScript::WaitForScreen(std::string what, const Screen* screen, Action then) {
-  return WaitFor(std::move(what), [this, screen] { return Settled(screen); }, std::move(then));
+  return WaitFor(
+      std::move(what), [this, screen] { return Settled(screen); }, std::move(then));
 }
 
 AppScript& AppScript::WaitFrames(std::string what, int frames) {

@@ -1,5 +1,5 @@
 // The error state and the texts of each kind of failure.
-#include "app/framework/error_state.h"
+#include "platform/error_state.h"
 
 #include <cwchar>
 #include <string>

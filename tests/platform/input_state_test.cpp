@@ -1,6 +1,6 @@
 // Tests of the input state: which bits each key sets, and how a frame's update turns presses and
 // releases into held, active and clicked bits.
-#include "app/framework/input_state.h"
+#include "platform/input_state.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +21,18 @@ TEST_F(InputStateTest, EachKeyHoldsItsBit) {
     uint32_t bits;
   };
   const Case cases[] = {
-      {0x26, InputUp},         {0x28, InputDown},        {0x25, InputLeft},     {0x27, InputRight},
-      {0x0D, InputStart},      {0x5A, InputAction1},     {0x58, InputAction2},  {0x43, InputAction3},
-      {0x70, InputSoftLeft},   {0x71, InputSoftRight},   {0x41, 0},             {0x84, 0},
+      {0x26, InputUp},
+      {0x28, InputDown},
+      {0x25, InputLeft},
+      {0x27, InputRight},
+      {0x0D, InputStart},
+      {0x5A, InputAction1},
+      {0x58, InputAction2},
+      {0x43, InputAction3},
+      {0x70, InputSoftLeft},
+      {0x71, InputSoftRight},
+      {0x41, 0},
+      {0x84, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);

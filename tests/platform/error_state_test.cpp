@@ -1,6 +1,6 @@
 // Tests of the error state: the first failure wins, the message is split into two lines, and each
 // kit result has its message and advice.
-#include "app/framework/error_state.h"
+#include "platform/error_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The input state's recording and per-frame update.
-#include "app/framework/input_state.h"
+#include "platform/input_state.h"
 
 namespace {
 
