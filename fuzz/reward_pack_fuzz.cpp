@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "fuzz/persist_fuzz_folder.h"
-#include "menus/reward_pack.h"
+#include "persist/reward_pack.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static PersistFuzzFolder folder;

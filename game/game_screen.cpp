@@ -6,7 +6,8 @@
 
 #include "game/level_table.h"
 #include "menus/menu_manager.h"
-#include "menus/reward_pack.h"
+#include "persist/reward_pack.h"
+#include "persist/saved_game_text.h"
 #include "platform/device_profile.h"
 #include "platform/host/debug_trace.h"
 #include "platform/host/host.h"
@@ -104,40 +105,6 @@ struct Area {
     return left < px && px < left + width && top < py && py < top + height;
   }
 };
-
-// Waiting-line values that do not fit a pixel position or speed read as 0; positions play no
-// part while a block waits, and a wild one would overflow when the block is rescaled.
-constexpr int32_t kLargestWaitingValue = 100000;
-
-// Leading decimal digits of a piece, with an optional sign; none gives 0, too many saturate.
-int32_t ReadDecimal(const std::wstring& piece) {
-  size_t i = 0;
-  while (i < piece.size() && (piece[i] == L' ' || piece[i] == L'\t')) {
-    ++i;
-  }
-  bool negative = false;
-  if (i < piece.size() && (piece[i] == L'-' || piece[i] == L'+')) {
-    negative = piece[i] == L'-';
-    ++i;
-  }
-  int64_t value = 0;
-  while (i < piece.size() && piece[i] >= L'0' && piece[i] <= L'9') {
-    if (value < 0x80000000LL) {
-      value = value * 10 + (piece[i] - L'0');
-    }
-    ++i;
-  }
-  if (negative) {
-    value = -value;
-  }
-  if (value > 0x7FFFFFFFLL) {
-    value = 0x7FFFFFFFLL;
-  }
-  if (value < -0x80000000LL) {
-    value = -0x80000000LL;
-  }
-  return static_cast<int32_t>(value);
-}
 
 }  // namespace
 
@@ -941,56 +908,23 @@ void GameScreen::DrawButtons(CGapiSurface* target) {
 // The suspended game
 
 std::wstring GameScreen::WaitingLineText() const {
-  std::wstring text;
-  wchar_t number[16];
-  std::swprintf(number, sizeof number / sizeof number[0], L"%d,", static_cast<int32_t>(newBlocks.size()));
-  text += number;
+  std::vector<WaitingBlockRecord> records;
   for (const std::unique_ptr<Block>& block : newBlocks) {
-    for (const int32_t value : {block->state, block->x, block->y, block->dx, block->dy, block->colour}) {
-      std::swprintf(number, sizeof number / sizeof number[0], L"%d,", value);
-      text += number;
-    }
+    records.push_back(WaitingBlockRecord{block->state, block->x, block->y, block->dx, block->dy, block->colour});
   }
-  if (text.size() >= static_cast<size_t>(kSavedNewBlocksLength)) {
-    text.resize(static_cast<size_t>(kSavedNewBlocksLength - 1));
-  }
-  return text;
+  return EncodeWaitingLine(records);
 }
 
 void GameScreen::ReadWaitingLine(const std::wstring& text) {
-  std::vector<int32_t> pieces;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find(L',', start);
-    if (end == std::wstring::npos) {
-      end = text.size();
-    }
-    if (end > start) {
-      pieces.push_back(ReadDecimal(text.substr(start, end - start)));
-    }
-    start = end + 1;
-  }
   newBlocks.clear();
-  if (pieces.empty()) {
-    return;
-  }
-  // The file may have been edited by hand: the line never holds more than it can, and every
-  // waiting block rests with one of the four colours.
-  const int32_t count = pieces[0] < kWaitingLineLength ? pieces[0] : kWaitingLineLength;
-  const auto sane = [](int32_t v) { return v > -kLargestWaitingValue && v < kLargestWaitingValue ? v : 0; };
-  for (int32_t b = 0; b < count; ++b) {
-    const size_t first = 1 + static_cast<size_t>(b) * 6;
-    if (first + 6 > pieces.size()) {
-      break;
-    }
+  for (const WaitingBlockRecord& record : DecodeWaitingLine(text, kWaitingLineLength)) {
     auto block = std::make_unique<Block>(grid, kFieldColumns, kFieldRows, cellWidth, cellHeight);
     block->state = Block::Resting;
-    block->x = sane(pieces[first + 1]);
-    block->y = sane(pieces[first + 2]);
-    block->dx = sane(pieces[first + 3]);
-    block->dy = sane(pieces[first + 4]);
-    const int32_t colour = pieces[first + 5];
-    block->colour = colour >= 0 && colour <= 3 ? colour : 0;
+    block->x = record.x;
+    block->y = record.y;
+    block->dx = record.dx;
+    block->dy = record.dy;
+    block->colour = record.colour;
     newBlocks.push_back(std::move(block));
   }
 }

@@ -24,8 +24,6 @@ constexpr int32_t kWaitingLineLength = 15;
 constexpr int32_t kMessageFrames = 36;
 // Milliseconds a held direction key waits before the cursor steps again.
 constexpr uint32_t kCursorRepeatMilliseconds = 100;
-// Length of the text that carries the waiting line in the suspended game.
-constexpr int32_t kSavedNewBlocksLength = 9000;
 
 // Held by value in the menu manager, which reaches it through StartGame and ContinueGame.
 // Keys and the stylus are polled from the InputState in OnFrame, not taken from the element tree.

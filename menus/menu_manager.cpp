@@ -3,7 +3,7 @@
 
 #include <cwchar>
 
-#include "menus/reward_pack.h"
+#include "persist/reward_pack.h"
 #include "platform/image_loading.h"
 #include "platform/kit/gapi_colour.h"
 #include "platform/module_path.h"

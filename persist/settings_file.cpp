@@ -3,13 +3,13 @@
 
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <cwchar>
 #include <string>
 #include <string_view>
 
 #include "persist/config_file.h"
+#include "persist/saved_game_text.h"
 #include "platform/code_page.h"
 #include "platform/module_path.h"
 
@@ -36,25 +36,6 @@ void CopyName(wchar_t (&name)[SettingsRecord::kNameLength], std::wstring_view te
 
 int32_t LevelIndex(int32_t stored) { return stored >= 0 && stored < SettingsRecord::kLevelCount ? stored : 0; }
 
-int32_t GridCell(std::string_view piece) {
-  const std::string text(piece);
-  const long cell = std::strtol(text.c_str(), nullptr, 10);
-  return cell >= -1 && cell <= 3 ? static_cast<int32_t>(cell) : -1;
-}
-
-// Every "," starts the next cell; pieces past the last cell are ignored.
-void ReadGrid(const char* text, int32_t (&grid)[SettingsRecord::kGridCells]) {
-  std::string_view rest(text);
-  for (int k = 0; k < SettingsRecord::kGridCells; ++k) {
-    const size_t comma = rest.find(',');
-    grid[k] = GridCell(rest.substr(0, comma));
-    if (comma == std::string_view::npos) {
-      return;
-    }
-    rest.remove_prefix(comma + 1);
-  }
-}
-
 void SetDefaults(SettingsRecord& record) {
   record.soundEffectsOn = true;
   record.musicOn = true;
@@ -72,7 +53,7 @@ void ReadSuspendedGame(const QEX_ConfigFile& file, SettingsRecord& record) {
   record.savedScore = file.GetInt("savescore");
   record.savedState = file.GetInt("savestate");
   if (const char* const grid = file.Find("savegrid"); grid != nullptr) {
-    ReadGrid(grid, record.savedGrid);
+    DecodeGrid(grid, record.savedGrid);
   }
   const char* const blocks = file.Find("savenewblocks");
   record.savedNewBlocks = codepage::AnsiToWide(blocks == nullptr ? "" : blocks);
@@ -89,15 +70,7 @@ void ReadSuspendedGame(const QEX_ConfigFile& file, SettingsRecord& record) {
 void WriteSuspendedGame(const SettingsRecord& record, QEX_ConfigFile& file) {
   file.SetInt("savescore", record.savedScore);
   file.SetInt("savestate", record.savedState);
-  std::wstring grid;
-  grid.reserve(SettingsRecord::kGridCells * 3);
-  for (int k = 0; k < SettingsRecord::kGridCells; ++k) {
-    wchar_t cell[16];
-    std::swprintf(cell, sizeof cell / sizeof cell[0], k + 1 < SettingsRecord::kGridCells ? L"%d," : L"%d",
-                  static_cast<int>(record.savedGrid[k]));
-    grid += cell;
-  }
-  file.SetWide("savegrid", grid.c_str());
+  file.SetWide("savegrid", EncodeGrid(record.savedGrid).c_str());
   file.SetWide("savenewblocks", record.savedNewBlocks.c_str());
   file.SetInt("savestateindex", record.savedStateIndex);
   file.SetInt("savenextlineindex", record.savedNextLineIndex);

@@ -13,7 +13,7 @@
 
 #include <unistd.h>
 
-#include "menus/reward_pack.h"
+#include "persist/reward_pack.h"
 #include "platform/kit/gapi_bitmap_font.h"
 #include "platform/kit/gapi_colour.h"
 #include "platform/kit/gapi_lib.h"

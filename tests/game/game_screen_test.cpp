@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/level_table.h"
-#include "menus/reward_pack.h"
+#include "persist/reward_pack.h"
 #include "platform/host/debug_trace.h"
 #include "tests/game/game_fixture.h"
 

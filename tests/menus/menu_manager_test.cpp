@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "menus/reward_pack.h"
+#include "persist/reward_pack.h"
 #include "tests/menus/menu_fixture.h"
 
 namespace {
@@ -145,7 +145,7 @@ TEST_F(MenuManagerTest, MusicSwitchedOffInTheFileIsOffBeforeTheModuleStarts) {
 }
 
 TEST_F(MenuManagerTest, ScreensAreRegisteredInTheOrderTheyLoad) {
-  std::vector<ScreenElement*> expected = {&menus_->menuIntro, &menus_->menuMain, &menus_->menuHigh,
+  std::vector<ScreenElement*> expected = {&menus_->menuIntro, &menus_->menuMain,   &menus_->menuHigh,
                                           &menus_->menuHelp,  &menus_->gameScreen, &menus_->menuEnterScore};
   EXPECT_EQ(menus_->children, expected);
   for (ScreenElement* screen : expected) {

@@ -1,5 +1,5 @@
 // Reward packs: registration, the description file and stage video names.
-#include "menus/reward_pack.h"
+#include "persist/reward_pack.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // Reward packs: registration with case-folded duplicates, the description file, stage video names.
-#include "menus/reward_pack.h"
+#include "persist/reward_pack.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,0 +1,65 @@
+// Fuzz target: the suspended game's text forms. Any bytes decode to values in range, and what
+// they decode to encodes and decodes again to the same record.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "persist/saved_game_text.h"
+#include "platform/code_page.h"
+
+namespace {
+
+constexpr int32_t kLineBlocks = 15;
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+void CheckGrid(const std::string& text) {
+  int32_t grid[SettingsRecord::kGridCells];
+  for (int32_t& cell : grid) {
+    cell = -1;
+  }
+  DecodeGrid(text, grid);
+  for (const int32_t cell : grid) {
+    if (cell < -1 || cell > 3) {
+      std::abort();
+    }
+  }
+  int32_t again[SettingsRecord::kGridCells];
+  DecodeGrid(Narrow(EncodeGrid(grid)), again);
+  for (int k = 0; k < SettingsRecord::kGridCells; ++k) {
+    if (again[k] != grid[k]) {
+      std::abort();
+    }
+  }
+}
+
+void CheckWaitingLine(const std::wstring& text) {
+  const std::vector<WaitingBlockRecord> line = DecodeWaitingLine(text, kLineBlocks);
+  if (line.size() > static_cast<size_t>(kLineBlocks)) {
+    std::abort();
+  }
+  for (const WaitingBlockRecord& b : line) {
+    for (const int32_t v : {b.x, b.y, b.dx, b.dy}) {
+      if (v <= -kLargestWaitingValue || v >= kLargestWaitingValue) {
+        std::abort();
+      }
+    }
+    if (b.state != 0 || b.colour < 0 || b.colour > 3) {
+      std::abort();
+    }
+  }
+  if (DecodeWaitingLine(EncodeWaitingLine(line), kLineBlocks) != line) {
+    std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  CheckGrid(bytes);
+  CheckWaitingLine(codepage::AnsiToWide(bytes));
+  DecodeSavedNumber(codepage::AnsiToWide(bytes));
+  return 0;
+}

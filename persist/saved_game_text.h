@@ -1,0 +1,43 @@
+// The suspended game's text forms: the grid, the waiting line and the numbers in them, as a codec.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "persist/settings_file.h"
+
+// One block of the waiting line as the suspended game writes it: the six numbers, in their order.
+struct WaitingBlockRecord {
+  int32_t state = 0;
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t dx = 0;
+  int32_t dy = 0;
+  int32_t colour = 0;
+
+  bool operator==(const WaitingBlockRecord&) const = default;
+};
+
+// Waiting-line values that do not fit a pixel position or speed read as 0; positions play no
+// part while a block waits, and a wild one would overflow when the block is rescaled.
+constexpr int32_t kLargestWaitingValue = 100000;
+
+// Leading decimal digits of a piece, after spaces and tabs, with an optional sign; none gives 0,
+// too many saturate at the 32-bit range.
+int32_t DecodeSavedNumber(std::wstring_view piece);
+
+// "count," then the six numbers of each block, each followed by a comma; cut to what the file
+// may hold (SettingsRecord::kNewBlocksLength - 1 characters).
+std::wstring EncodeWaitingLine(const std::vector<WaitingBlockRecord>& blocks);
+// The file may have been edited by hand: at most maxBlocks blocks (fewer when the text stops
+// early), each resting (state 0), with positions and speeds inside kLargestWaitingValue and a
+// colour from 0 to 3 (any other reads as 0).
+std::vector<WaitingBlockRecord> DecodeWaitingLine(std::wstring_view text, int32_t maxBlocks);
+
+// The 225 cells, each followed by a comma but the last.
+std::wstring EncodeGrid(const int32_t (&grid)[SettingsRecord::kGridCells]);
+// Every "," starts the next cell; pieces past the last cell are ignored, cells the text does not
+// reach keep their value, and a cell outside -1 to 3 reads as empty (-1).
+void DecodeGrid(std::string_view text, int32_t (&grid)[SettingsRecord::kGridCells]);
