@@ -4,16 +4,22 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "game/level_table.h"
 #include "tests/game/game_fixture.h"
+#include "tests/game/game_replay.h"
 
 namespace {
 
 using game_test::GameDevice;
 using game_test::GameFixture;
+using game_test::GameReplay;
+using game_test::ReplayEvent;
 
 struct Size {
   int32_t width;
@@ -49,6 +55,9 @@ void Report(const char* what, const SoakFigures& f) {
 }
 
 constexpr int64_t kFramesEach = 50000;
+// With TESSAROCK_RECORD_REPLAYS=<folder> each player writes its first frames there as a replay
+// (tests/game/replays/ holds the ones the replay test plays back).
+constexpr int64_t kReplayFrames = 6000;
 
 class GameSoak : public GameFixture {
  protected:
@@ -59,14 +68,26 @@ class GameSoak : public GameFixture {
     ++figures.games;
     expectedScore_ = 0;
     for (int64_t f = 0; f < frames && !HasFatalFailure(); ++f) {
+      frame_ = f;
+      const InputState inputBefore = TheInputState();
       MaybeTurn(figures);
       Act(figures);
+      if (recording_ && f < kReplayFrames && !game_test::SameInput(inputBefore, TheInputState())) {
+        ReplayEvent e;
+        e.frame = f;
+        e.input = TheInputState();
+        replay_.events.push_back(e);
+      }
       const int32_t stateBefore = game().state;
       const size_t fieldBefore = game().fieldBlocks.size();
       const bool playingBefore = menus_->current == &game() && stateBefore == GameScreen::Playing;
       const int32_t scoreBefore = game().score;
       ManagerFrame();
       ++figures.frames;
+      if (recording_ && f < kReplayFrames) {
+        replay_.frameHashes.push_back(game_test::RulesHash(*menus_));
+        replay_.finalScore = game().score;
+      }
       Account(figures, stateBefore, fieldBefore, playingBefore, scoreBefore);
       CheckInvariants(stateBefore);
       if (HasFailure()) {
@@ -78,10 +99,18 @@ class GameSoak : public GameFixture {
 
   // A whole run with its figures printed; every player gets through several games, comes back to
   // a suspended one and loses at least once.
-  SoakFigures RunAndReport(const char* what) {
+  SoakFigures RunAndReport(const char* what, const char* replayName) {
+    const char* const folder = std::getenv("TESSAROCK_RECORD_REPLAYS");
+    recording_ = folder != nullptr;
+    replay_.width = device_.ScreenWidth();
+    replay_.height = device_.ScreenHeight();
+    replay_.smartphone = smartphone_;
     SoakFigures figures;
     Run(kFramesEach, figures);
     Report(what, figures);
+    if (recording_) {
+      std::ofstream(std::string(folder) + "/" + replayName) << game_test::WriteReplay(replay_);
+    }
     EXPECT_EQ(figures.frames, kFramesEach);
     EXPECT_GT(figures.games, 1);
     EXPECT_GT(figures.continued, 0);
@@ -90,6 +119,19 @@ class GameSoak : public GameFixture {
   }
 
  private:
+  void Record(int32_t kind, int32_t level, int32_t width = 0, int32_t height = 0) {
+    if (!recording_ || frame_ >= kReplayFrames) {
+      return;
+    }
+    ReplayEvent e;
+    e.frame = frame_;
+    e.kind = kind;
+    e.level = level;
+    e.width = width;
+    e.height = height;
+    replay_.events.push_back(e);
+  }
+
   int Roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
 
   bool GameShownAndIdle() {
@@ -103,6 +145,7 @@ class GameSoak : public GameFixture {
     const Size next = kSizes[static_cast<size_t>(Roll(static_cast<int>(kSizes.size())))];
     SetScreen(next.width, next.height);
     ++figures.turns;
+    Record(ReplayEvent::Turn, 0, next.width, next.height);
   }
 
   // Cells whose group is three or more.
@@ -156,10 +199,12 @@ class GameSoak : public GameFixture {
       // A menu: continue the suspended game now and then, otherwise a new game.
       skill_ = std::array<int, 4>{3, 5, 12, 40}[static_cast<size_t>(Roll(4))];
       if (settings().gameSaved && Roll(3) != 0) {
+        Record(ReplayEvent::Continue, settings().continueLevel);
         menus_->ContinueGame(settings().continueLevel);
         expectedScore_ = suspendedScore_;
         ++figures.continued;
       } else {
+        Record(ReplayEvent::Start, 0);
         menus_->StartGame(0);
         expectedScore_ = 0;
         ++figures.games;
@@ -342,6 +387,9 @@ class GameSoak : public GameFixture {
     }
   }
 
+  bool recording_ = false;
+  int64_t frame_ = 0;
+  GameReplay replay_;
   std::mt19937 rng_;
   bool smartphone_;
   int32_t keyTarget_ = -1;
@@ -362,13 +410,13 @@ class SmartphoneSoak : public GameSoak {
 };
 
 TEST_F(PocketPcSoak, PlaysWholeGamesWithTheStylusOnEveryScreenSize) {
-  const SoakFigures figures = RunAndReport("Pocket PC");
+  const SoakFigures figures = RunAndReport("Pocket PC", "pocketpc_soak.replay");
   EXPECT_GT(figures.levelsCompleted, 0);
   EXPECT_GT(figures.turns, 10);
 }
 
 TEST_F(SmartphoneSoak, PlaysWholeGamesWithTheKeysOnEveryScreenSize) {
-  const SoakFigures figures = RunAndReport("Smartphone");
+  const SoakFigures figures = RunAndReport("Smartphone", "smartphone_soak.replay");
   EXPECT_GT(figures.groupsHit, 100);
 }
 
