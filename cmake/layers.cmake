@@ -25,9 +25,10 @@ tess_layer(app USES app/framework menus game persist sound ui ${tess_below_ui})
 # The tools: the generator stands alone; the screenshot tool plays the whole application.
 tess_layer(tools/artwork)
 tess_layer(tools/screens USES app app/framework menus game persist sound ui ${tess_below_ui})
-# Tests, benchmarks and fuzz targets reach whatever they test.
+# Tests, benchmarks and fuzz targets reach whatever they test (the tests also the generator's
+# written tables, such as the levels of the mix, which they hold the generated data to).
 set(tess_everything tools/screens app app/framework menus game persist sound ui ${tess_below_ui})
-tess_layer(tests USES ${tess_everything})
+tess_layer(tests USES tools/artwork ${tess_everything})
 tess_layer(bench USES tests ${tess_everything})
 tess_layer(fuzz USES tests ${tess_everything})
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/artwork/mix_levels.h"
 #include "tools/artwork/synth.h"
 #include "tools/artwork/wave_file.h"
 
@@ -22,6 +23,15 @@ enum Instrument : uint8_t { kLeadIns = 1, kBassIns, kKickIns, kSnareIns, kHatIns
 
 // ---- instruments ----
 
+// Every instrument's samples carry the music's place in the mix (tools/artwork/mix_levels.h).
+std::vector<int16_t> MusicPcm(std::vector<double> v) {
+  const double gain = std::pow(10.0, mix::kMusicGainDb / 20.0);
+  for (double& x : v) {
+    x *= gain;
+  }
+  return ToPcm16(v);
+}
+
 // One cycle of `cycle` frames, repeated; played at note C-4 it sounds an octave per doubling of cycle.
 XmSample LoopedWave(const std::string& name, Wave wave, int harmonics, int cycle, int8_t relativeNote) {
   XmSample s;
@@ -30,7 +40,7 @@ XmSample LoopedWave(const std::string& name, Wave wave, int harmonics, int cycle
   for (int i = 0; i < cycle; ++i) {
     v[static_cast<size_t>(i)] = 0.8 * WaveAt(wave, static_cast<double>(i) / cycle, harmonics);
   }
-  s.data = ToPcm16(v);
+  s.data = MusicPcm(v);
   s.loopStart = 0;
   s.loopLength = static_cast<uint32_t>(cycle);
   s.relativeNote = relativeNote;
@@ -41,7 +51,7 @@ XmSample LoopedWave(const std::string& name, Wave wave, int harmonics, int cycle
 XmSample Drum(const std::string& name, const std::vector<double>& v) {
   XmSample s;
   s.name = name;
-  s.data = ToPcm16(v);
+  s.data = MusicPcm(v);
   s.relativeNote = 17;
   s.finetune = -27;
   return s;

@@ -62,8 +62,8 @@ void SoundBuffer::Tone(double start, double length, double f0, double f1, Wave w
   }
 }
 
-void SoundBuffer::NoiseBurst(double start, double length, double amp, double decay, double c0, double c1,
-                             uint32_t seed, bool highPass) {
+void SoundBuffer::NoiseBurst(double start, double length, double amp, double decay, double c0, double c1, uint32_t seed,
+                             bool highPass) {
   Noise noise(seed);
   const size_t first = static_cast<size_t>(start * kSampleRate);
   const size_t count = static_cast<size_t>(length * kSampleRate);
@@ -93,6 +93,78 @@ void SoundBuffer::Normalise(double peak) {
       s *= peak / most;
     }
   }
+}
+
+double SoundBuffer::Rms() const {
+  double sum = 0.0;
+  for (const double s : samples_) {
+    sum += s * s;
+  }
+  return samples_.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(samples_.size()));
+}
+
+double SoundBuffer::Peak() const {
+  double most = 0.0;
+  for (const double s : samples_) {
+    most = std::max(most, std::fabs(s));
+  }
+  return most;
+}
+
+bool SoundBuffer::LevelTo(double rms, double ceiling) {
+  constexpr int kPasses = 100;
+  constexpr int kRidingPasses = 30;
+  // The gain follows the loudest sample within 8 ms either side and glides over as long again,
+  // so it rides the envelope and leaves the waveform's shape alone (no harsh clipping overtones).
+  const size_t reach = static_cast<size_t>(0.008 * kSampleRate);
+  const size_t n = samples_.size();
+  for (int pass = 0; pass < kPasses; ++pass) {
+    const double now = Rms();
+    if (now <= 0.0) {
+      return false;
+    }
+    for (double& s : samples_) {
+      s *= rms / now;
+    }
+    if (Peak() <= ceiling) {
+      return true;
+    }
+    if (pass >= kRidingPasses) {
+      // Riding the envelope cannot flatten noise, whose crest is in the waveform itself: bend
+      // its tallest spikes instead (tanh keeps the small values as they are).
+      for (double& s : samples_) {
+        s = ceiling * std::tanh(s / ceiling);
+      }
+      continue;
+    }
+    std::vector<double> gain(n, 1.0);
+    for (size_t i = 0; i < n; ++i) {
+      const double v = std::fabs(samples_[i]);
+      if (v > ceiling) {
+        // Aiming a little under the ceiling lets the next scaling up land below it.
+        const double g = 0.97 * ceiling / v;
+        for (size_t j = i > reach ? i - reach : 0; j < std::min(n, i + reach + 1); ++j) {
+          gain[j] = std::min(gain[j], g);
+        }
+      }
+    }
+    // A moving average of a curve that is flat for `reach` round every peak keeps each peak's
+    // own gain, and takes the steps out.
+    std::vector<double> prefix(n + 1, 0.0);
+    for (size_t i = 0; i < n; ++i) {
+      prefix[i + 1] = prefix[i] + gain[i];
+    }
+    std::vector<double> smooth(n, 1.0);
+    for (size_t i = 0; i < n; ++i) {
+      const size_t from = i > reach ? i - reach : 0;
+      const size_t to = std::min(n, i + reach + 1);
+      smooth[i] = (prefix[to] - prefix[from]) / static_cast<double>(to - from);
+    }
+    for (size_t i = 0; i < n; ++i) {
+      samples_[i] *= smooth[i];
+    }
+  }
+  return false;
 }
 
 void SoundBuffer::FadeEdges(double in, double out) {
