@@ -246,8 +246,8 @@ TEST_F(ArtworkFiles, MenuFontsBuildAndFitTheTightestLayouts) {
 TEST_F(ArtworkFiles, SmallFontBuildsAndFitsNinePixelLines) {
   CGapiBitmapFont font(&library);
   BuildGameFont(&font, L"menu\\font_small.png");
-  // 176 x 220: labels at H - 22 and values at H - 13.
-  EXPECT_LE(InkOf(font, L"SCORE:LINES:0123456789").Span(), 9);
+  // 176 x 220: labels at H - 22 and values at H - 13, 9 rows apart, with a clear row between.
+  EXPECT_LE(InkOf(font, L"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789:").Span(), 8);
   // The help text steps 16 rows and its widest line must fit the 150-pixel area on 176 x 220.
   EXPECT_LE(InkOf(font, Printable()).Span(), 16);
   for (const wchar_t* line : {L"But Watch out!", L"as necessary", L"Don't let the", L"the screen."}) {
@@ -258,6 +258,55 @@ TEST_F(ArtworkFiles, SmallFontBuildsAndFitsNinePixelLines) {
     EXPECT_LE(font.glyphWidth[c], 10) << static_cast<char>(c);
   }
   EXPECT_LE(font.TextWidth(L"score: 00000000"), 118);
+}
+
+// The light pixels of a glyph, without its dark shadow: what the reader takes the letter by.
+struct Face {
+  int32_t width = 0;
+  int32_t rows = 0;
+  std::vector<bool> ink;
+  bool At(int32_t x, int32_t y) const { return x >= 0 && x < width && y >= 0 && y < rows && ink[y * width + x]; }
+};
+
+Face FaceOf(const CGapiBitmapFont& font, wchar_t c) {
+  Face face;
+  face.width = font.glyphWidth[c];
+  face.rows = font.Height() - 1;
+  for (int32_t y = 0; y < face.rows; ++y) {
+    for (int32_t x = 0; x < face.width; ++x) {
+      const uint16_t p = font.Pixels()[(y + 1) * font.Pitch() + font.glyphLeft[c] + x];
+      face.ink.push_back(p != kMagenta565 && (p >> 11) >= 16);  // more than half red: not the shadow
+    }
+  }
+  return face;
+}
+
+// Pixels that differ when the two faces stand in the same cell, left edges and glyph rows aligned.
+int FaceDifference(const Face& a, const Face& b) {
+  int differ = 0;
+  for (int32_t y = 0; y < std::max(a.rows, b.rows); ++y) {
+    for (int32_t x = 0; x < std::max(a.width, b.width); ++x) {
+      differ += a.At(x, y) != b.At(x, y) ? 1 : 0;
+    }
+  }
+  return differ;
+}
+
+// Read at 176 x 220, "LINES: 08" must not read "0B", nor a name "RSTUV" "R5TUV": every look-alike
+// pair differs in its light face (not only in its shadow) by at least seven pixels. (The outline
+// face these replaced had 5 and S four pixels apart.)
+TEST_F(ArtworkFiles, SmallFontTellsLookAlikesApart) {
+  CGapiBitmapFont font(&library);
+  BuildGameFont(&font, L"menu\\font_small.png");
+  const struct {
+    wchar_t a;
+    wchar_t b;
+  } pairs[] = {{L'5', L'S'}, {L'8', L'B'}, {L'0', L'O'}, {L'1', L'I'}, {L'2', L'Z'},
+               {L'0', L'D'}, {L'1', L'l'}, {L'I', L'l'}, {L'6', L'G'}, {L'0', L'Q'}};
+  for (const auto& pair : pairs) {
+    EXPECT_GE(FaceDifference(FaceOf(font, pair.a), FaceOf(font, pair.b)), 7)
+        << static_cast<char>(pair.a) << " and " << static_cast<char>(pair.b);
+  }
 }
 
 TEST_F(ArtworkFiles, EverySoundIsMono16BitAt22050AndPassesTheLoaderCheck) {

@@ -4,9 +4,9 @@
 namespace {
 
 // Pixel sizes chosen so the menu font's ink stays within the tightest line step of the layouts
-// (the 176 x 220 high-score table) and the small font's capitals within nine-pixel lines.
+// (the 176 x 220 high-score table). The small font is hand-set (PixelFace): no outline face keeps
+// 5 and S, 8 and B apart at nine-pixel lines.
 constexpr int kMenuPixels = 13;
-constexpr int kSmallPixels = 10;
 constexpr int kTitlePixels = 40;
 constexpr int kCaptionPixels = 12;
 
@@ -20,7 +20,6 @@ bool ArtStyle::Open(const std::string& fontFolder) {
     int pixels;
   } faces[] = {
       {&menuFace_, boldPath(), kMenuPixels},
-      {&smallFace_, condensedPath(), kSmallPixels},
       {&titleFace_, boldPath(), kTitlePixels},
       {&captionFace_, condensedPath(), kCaptionPixels},
       {&narrowFace_, condensedPath(), kMenuPixels},

@@ -1,4 +1,5 @@
-// The one look of the game: palette, light from the top left, the DejaVu faces at their sizes.
+// The one look of the game: palette, light from the top left, the DejaVu faces at their sizes and
+// the hand-set small face.
 #pragma once
 
 #include <string>
@@ -6,6 +7,7 @@
 #include "tools/artwork/font_sheet.h"
 #include "tools/artwork/glyph_renderer.h"
 #include "tools/artwork/image.h"
+#include "tools/artwork/pixel_face.h"
 
 namespace palette {
 // Slate stone, deepest to lightest.
@@ -33,7 +35,7 @@ class ArtStyle {
   const std::string& error() const { return error_; }
 
   const GlyphRenderer& menuFace() const { return menuFace_; }    // "menu\font.png", buttons
-  const GlyphRenderer& smallFace() const { return smallFace_; }  // "menu\font_small.png"
+  const GlyphFace& smallFace() const { return smallFace_; }      // "menu\font_small.png"
   const GlyphRenderer& titleFace() const { return titleFace_; }  // large title letters
   const GlyphRenderer& captionFace() const { return captionFace_; }
   // The menu size in the condensed cut, for labels too long for their button.
@@ -49,7 +51,7 @@ class ArtStyle {
  private:
   std::string fontFolder_;
   GlyphRenderer menuFace_;
-  GlyphRenderer smallFace_;
+  PixelFace smallFace_;
   GlyphRenderer titleFace_;
   GlyphRenderer captionFace_;
   GlyphRenderer narrowFace_;

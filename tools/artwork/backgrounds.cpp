@@ -167,10 +167,9 @@ Image Intro(const ArtStyle& style, const Profile& p) {
   PaintBlockPile(&img, p.width / 2, p.height * 2 / 5, cell);
   const bool keysOnly = p.width == 176;
   const std::string invite = keysOnly ? "Press a key to start" : "Tap the screen or press a key";
-  const GlyphRenderer& face = p.width >= 240 && TextWidth(style.menuFace(), ArtStyle::MenuLook(), invite) <= p.width - 16
-                                  ? style.menuFace()
-                                  : style.smallFace();
-  const FontLook look = &face == &style.menuFace() ? ArtStyle::MenuLook() : ArtStyle::SmallLook();
+  const bool menuSize = p.width >= 240 && TextWidth(style.menuFace(), ArtStyle::MenuLook(), invite) <= p.width - 16;
+  const GlyphFace& face = menuSize ? static_cast<const GlyphFace&>(style.menuFace()) : style.smallFace();
+  const FontLook look = menuSize ? ArtStyle::MenuLook() : ArtStyle::SmallLook();
   PaintText(&img, face, look, invite, p.width / 2, p.height - p.height / 6, 2);
   return img;
 }

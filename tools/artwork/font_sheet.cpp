@@ -87,7 +87,7 @@ Rgba FillAt(const FontLook& look, int row, int topRow, int bottomRow) {
 
 }  // namespace
 
-Image BuildFontSheet(const GlyphRenderer& face, const FontLook& look, int topPad, int bottomPad,
+Image BuildFontSheet(const GlyphFace& face, const FontLook& look, int topPad, int bottomPad,
                      FontMetrics* metrics) {
   std::vector<Decorated> glyphs;
   int above = 0;
@@ -161,7 +161,7 @@ Image BuildFontSheet(const GlyphRenderer& face, const FontLook& look, int topPad
   return sheet;
 }
 
-Image RenderText(const GlyphRenderer& face, const FontLook& look, const std::string& text, int* baseline) {
+Image RenderText(const GlyphFace& face, const FontLook& look, const std::string& text, int* baseline) {
   std::vector<Decorated> glyphs;
   int above = 0;
   int below = 0;

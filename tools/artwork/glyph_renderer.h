@@ -7,16 +7,23 @@
 #include "tools/artwork/image.h"
 
 struct GlyphBitmap {
-  Mask ink;       // 1 where the glyph has ink
-  int left = 0;   // ink's left edge relative to the pen
-  int top = 0;    // ink's top edge above the baseline (positive up)
+  Mask ink;      // 1 where the glyph has ink
+  int left = 0;  // ink's left edge relative to the pen
+  int top = 0;   // ink's top edge above the baseline (positive up)
   int advance = 0;
 };
 
-class GlyphRenderer {
+// Whatever paints letters for the fonts and the art: a FreeType face, or hand-set pixels.
+class GlyphFace {
+ public:
+  virtual ~GlyphFace() = default;
+  virtual GlyphBitmap Render(char32_t ch) const = 0;
+};
+
+class GlyphRenderer final : public GlyphFace {
  public:
   GlyphRenderer();
-  ~GlyphRenderer();
+  ~GlyphRenderer() override;
   GlyphRenderer(const GlyphRenderer&) = delete;
   GlyphRenderer& operator=(const GlyphRenderer&) = delete;
 
@@ -25,7 +32,7 @@ class GlyphRenderer {
   bool ok() const { return face_ != nullptr; }
   const std::string& error() const { return error_; }
 
-  GlyphBitmap Render(char32_t ch) const;
+  GlyphBitmap Render(char32_t ch) const override;
   int Ascender() const;
 
   // A line of text as one mask with the baseline at row `baseline`; width is the pen's end.

@@ -130,11 +130,11 @@ void PaintBlock(Image* img, int x, int y, int size, int colour) {
   }
 }
 
-int TextWidth(const GlyphRenderer& face, const FontLook& look, const std::string& text) {
+int TextWidth(const GlyphFace& face, const FontLook& look, const std::string& text) {
   return RenderText(face, look, text).width();
 }
 
-void PaintText(Image* img, const GlyphRenderer& face, const FontLook& look, const std::string& text, int x, int y,
+void PaintText(Image* img, const GlyphFace& face, const FontLook& look, const std::string& text, int x, int y,
                int align) {
   const Image line = RenderText(face, look, text);
   int left = x;

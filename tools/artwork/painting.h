@@ -18,6 +18,6 @@ void PaintBlock(Image* img, int x, int y, int size, int colour);
 Rgba BlockColour(int colour);
 
 // The text of a look laid over the picture; `align` 1 left edge at x, 2 centred on x, 4 right edge at x.
-void PaintText(Image* img, const GlyphRenderer& face, const FontLook& look, const std::string& text, int x,
-               int y, int align);
-int TextWidth(const GlyphRenderer& face, const FontLook& look, const std::string& text);
+void PaintText(Image* img, const GlyphFace& face, const FontLook& look, const std::string& text, int x, int y,
+               int align);
+int TextWidth(const GlyphFace& face, const FontLook& look, const std::string& text);
