@@ -222,6 +222,13 @@ void MenuMain::Highlight(int32_t index, bool on) {
 
 void MenuMain::HandleSmartphoneKeys() {
   MenuManager& menus = Manager();
+  const bool saved = menus.settings.gameSaved;
+  // A continued game that ended took the Continue row away under the cursor: it moves up to
+  // Start, so Start always shows what it would do.
+  if (focusIndex == ItemContinue && !saved) {
+    Highlight(ItemContinue, false);
+    focusIndex = ItemStart;
+  }
   // A switch under the cursor keeps the picture of its setting (set just below); a button shows
   // its pressed look.
   if (focusIndex != ItemSoundEffects && focusIndex != ItemMusic) {
@@ -236,7 +243,6 @@ void MenuMain::HandleSmartphoneKeys() {
   InputState& input = TheInputState();
   const uint32_t clicked = input.clickedKeys;
   input.clickedKeys = 0;
-  const bool saved = menus.settings.gameSaved;
   if ((clicked & InputUp) != 0) {
     Highlight(focusIndex, false);
     focusIndex = focusIndex == 0 ? kItemCount - 1 : focusIndex - 1;

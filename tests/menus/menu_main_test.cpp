@@ -108,4 +108,28 @@ TEST_F(MenuMainTest, TheMenuTakesTapsOnceTheLastItemIsInPlace) {
   }
 }
 
+class SmartphoneMenuMainTest : public MenuFixture {
+ protected:
+  SmartphoneMenuMainTest() : MenuFixture(MenuDevice{176, 220, true}) {}
+};
+
+// A continued game that ends takes the Continue row away while the cursor may still rest on it.
+TEST_F(SmartphoneMenuMainTest, TheCursorLeavesTheContinueRowOnceItIsHidden) {
+  MenuMain& main = menus_->menuMain;
+  menus_->settings.gameSaved = true;
+  main.LoadResources();
+  ASSERT_TRUE(NoError()) << TheErrorState().errorLine1;
+  Click(InputDown);
+  Draw(main);
+  ASSERT_EQ(main.focusIndex, MenuMain::ItemContinue);
+  ASSERT_EQ(main.continueButton.state, ButtonPressed);
+
+  menus_->settings.gameSaved = false;
+  main.SetActive(true);
+  Draw(main);
+  EXPECT_EQ(main.focusIndex, MenuMain::ItemStart);
+  EXPECT_EQ(main.startButton.state, ButtonPressed) << "Start shows the cursor";
+  EXPECT_NE(main.continueButton.state, ButtonPressed);
+}
+
 }  // namespace
