@@ -15,7 +15,66 @@ namespace {
 constexpr uint32_t kErrorBlue = 0xFF0000u;
 constexpr uint32_t kBlack = 0x000000u;
 
+constexpr int32_t kErrorLeft = 2;
+constexpr int32_t kErrorFirstLineY = 40;
+constexpr int32_t kErrorLineStep = 20;
+
+// Appends text to lines, broken at spaces into lines that fit width.
+void BreakAtSpaces(const std::wstring& text, const CGapiBitmapFont& font, int32_t width,
+                   std::vector<std::wstring>& lines) {
+  const auto fits = [&](size_t from, size_t to) {
+    return font.TextWidth(text.substr(from, to - from).c_str()) <= width;
+  };
+  size_t start = 0;
+  while (start < text.size()) {
+    while (start < text.size() && text[start] == L' ') {
+      ++start;
+    }
+    if (start == text.size()) {
+      break;
+    }
+    size_t end = start;
+    for (size_t space = text.find(L' ', start + 1);; space = text.find(L' ', space + 1)) {
+      const size_t candidate = space == std::wstring::npos ? text.size() : space;
+      if (!fits(start, candidate)) {
+        break;
+      }
+      end = candidate;
+      if (space == std::wstring::npos) {
+        break;
+      }
+    }
+    if (end == start) {
+      // One word wider than the screen, such as a long file name: as much of it as fits.
+      end = start + 1;
+      while (end < text.size() && text[end] != L' ' && fits(start, end + 1)) {
+        ++end;
+      }
+      // A path breaks best after one of its folders.
+      const size_t folder = text.rfind(L'\\', end - 1);
+      if (end < text.size() && text[end] != L' ' && folder != std::wstring::npos && folder >= start &&
+          folder + 1 < end) {
+        end = folder + 1;
+      }
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end;
+  }
+}
+
 }  // namespace
+
+std::vector<std::wstring> ErrorScreenLines(const ErrorState& error, const CGapiBitmapFont& font, int32_t width) {
+  std::vector<std::wstring> lines;
+  // The two stored lines are one message cut at its 40th character, perhaps inside a word.
+  BreakAtSpaces(std::wstring(error.errorLine1) + error.errorLine2, font, width, lines);
+  // The advice starts on the fourth row as it always did when the message takes two or fewer.
+  while (lines.size() < 2) {
+    lines.emplace_back();
+  }
+  BreakAtSpaces(error.errorAdvice, font, width, lines);
+  return lines;
+}
 
 // The manager's screen-manager base publishes the kit library before the font is made against it.
 CVaskApp::CVaskApp(const ApplicationConfig& config)
@@ -44,10 +103,15 @@ HRESULT CVaskApp::CreateDisplaySurfaces(CGapiDisplay*, void*) {
 void CVaskApp::DrawErrorScreen(CGapiSurface* backBuffer) const {
   const ErrorState& error = TheErrorState();
   backBuffer->Fill(nullptr, kErrorBlue);
-  backBuffer->DrawText(2, 20, L"An error occured:", appFont.get(), kTextAlignLeft, 0, nullptr);
-  backBuffer->DrawText(2, 40, error.errorLine1, appFont.get(), kTextAlignLeft, 0, nullptr);
-  backBuffer->DrawText(2, 60, error.errorLine2, appFont.get(), kTextAlignLeft, 0, nullptr);
-  backBuffer->DrawText(2, 80, error.errorAdvice, appFont.get(), kTextAlignLeft, 0, nullptr);
+  backBuffer->DrawText(kErrorLeft, 20, L"An error occured:", appFont.get(), kTextAlignLeft, 0, nullptr);
+  // Every line fits the screen, the same margin on the right as on the left, so the player can
+  // read which file is missing on the narrowest screen too.
+  const int32_t width = host::CurrentHost().ScreenWidth() - 2 * kErrorLeft;
+  int32_t y = kErrorFirstLineY;
+  for (const std::wstring& line : ErrorScreenLines(error, *appFont, width)) {
+    backBuffer->DrawText(kErrorLeft, y, line.c_str(), appFont.get(), kTextAlignLeft, 0, nullptr);
+    y += kErrorLineStep;
+  }
 }
 
 HRESULT CVaskApp::RenderFrame(CGapiSurface* backBuffer, uint32_t frameFlags) {

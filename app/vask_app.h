@@ -3,10 +3,19 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/framework/gapi_application.h"
 #include "menus/menu_manager.h"
 #include "platform/kit/gapi_bitmap_font.h"
+
+struct ErrorState;
+
+// The error screen's message (both lines as one text) and then its advice, broken at spaces into
+// lines no wider than width in font; a word wider than the screen is broken where it must be.
+// Lines that fit stay as they are, so a short message keeps its blank second line.
+std::vector<std::wstring> ErrorScreenLines(const ErrorState& error, const CGapiBitmapFont& font, int32_t width);
 
 class CVaskApp : public CGapiApplication {
  public:

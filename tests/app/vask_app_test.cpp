@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/utf8.h"
 #include "tests/app/app_runner.h"
 #include "tools/screens/saved_games.h"
 
@@ -376,6 +377,43 @@ TEST_F(VaskAppTest, AStylusLiftEndsTheErrorScreenAndThePressDoesNot) {
   });
   EXPECT_EQ(run.Execute(), 0);
   EXPECT_TRUE(run.App().QuitRequested());
+}
+
+// The missing file's name is what the player needs to read, on the narrowest screen too.
+TEST_F(VaskAppTest, TheErrorScreenBreaksItsLinesAtSpacesToFitTheScreen) {
+  for (const Device device : {Device{176, 220, true}, Device{240, 320, false}}) {
+    SCOPED_TRACE(device.width);
+    GameFolder folder;
+    folder.Remove("menu/button_help.png");
+    AppRunner run(folder, device);
+    run.WaitFor("the error screen", [&] { return AppRunner::ErrorShown() && run.Host().PixelAt(0, 0) == kBlue565; }, [&] {
+      const int32_t w = device.width;
+      int32_t inkAtTheEdge = 0;
+      int32_t lowestInk = 0;
+      for (int32_t y = 0; y < device.height; ++y) {
+        for (int32_t x = 0; x < w; ++x) {
+          if (run.Host().PixelAt(x, y) != kBlue565) {
+            inkAtTheEdge += x >= w - 2 ? 1 : 0;
+            lowestInk = y;
+          }
+        }
+      }
+      EXPECT_EQ(inkAtTheEdge, 0) << "a line runs off the screen";
+      const std::vector<std::wstring> lines = ErrorScreenLines(TheErrorState(), *run.App().appFont, w - 4);
+      std::wstring all;
+      for (const std::wstring& line : lines) {
+        EXPECT_LE(run.App().appFont->TextWidth(line.c_str()), w - 4) << host::WideToUtf8(line);
+        for (const wchar_t c : line) {
+          all += c == L' ' ? std::wstring() : std::wstring(1, c);
+        }
+      }
+      EXPECT_EQ(all, L"Bitmapmenu\\button_help.pngnotfoundPleasereinstallthesoftware") << "every character kept, in order";
+      EXPECT_GE(lowestInk, 40 + 20 * static_cast<int32_t>(lines.size() - 1)) << "the last line is drawn";
+      EXPECT_LT(lowestInk, device.height);
+      run.Host().KeyUp(run.Key(AppRunner::kStart));
+    });
+    EXPECT_EQ(run.Execute(), 0);
+  }
 }
 
 TEST_F(VaskAppTest, TheGamePacesAtTwentyFourUntilTheWindowIsResumed) {
