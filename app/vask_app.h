@@ -36,8 +36,8 @@ class CVaskApp : public CGapiApplication {
   HRESULT HandleStylusUp(int32_t x, int32_t y) override;
   HRESULT HandleStylusMove(int32_t x, int32_t y) override;
 
-  // Starts the frame timer at 24 frames per second; the configured rate stays, so a resumed
-  // window runs unpaced until the next call.
+  // Starts the frame timer at 24 frames per second; the configured rate stays. A resumed window
+  // keeps whatever rate the timer ran at.
   void RestartFrameTimer();
 
   MenuManager menuManager;

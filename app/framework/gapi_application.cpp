@@ -237,7 +237,9 @@ intptr_t CGapiApplication::HandleWindowMessage(host::WindowHandle window, uint32
           display_->Resume();
           active_ = true;
           OnResume();
-          timer_->Start(config_.framesPerSecond);
+          // The rate in force when the window went away (the game's own, set through the timer
+          // alone), not the configured one: the rules count frames, so play must not speed up.
+          timer_->Start(timer_->FramesPerSecond());
         }
       } else if (config_.keepForeground == 0) {
         RequestSuspend();

@@ -276,7 +276,7 @@ TEST_F(GapiApplicationTest, SeveralDeactivationsSuspendOnceAndActivationResumes)
       device_.Activate(false);
       device_.Activate(false);
     } else if (frame == 2) {
-      a.Timer()->Start(24);  // the game's own rate, which a resume replaces with the configured one
+      a.Timer()->Start(24);  // the game's own rate, which a resume keeps
       device_.Activate(false);
     } else if (frame == 5) {
       a.RequestQuit();
@@ -301,7 +301,7 @@ TEST_F(GapiApplicationTest, SeveralDeactivationsSuspendOnceAndActivationResumes)
   EXPECT_TRUE(minimisedWhileIdle);
   EXPECT_FALSE(keysHeldWhileIdle);
   EXPECT_EQ(idleTicks, 250u);  // one idle wait with nothing to wake it lasts its whole 250 ms
-  EXPECT_EQ(app.Timer()->FramesPerSecond(), 0u);
+  EXPECT_EQ(app.Timer()->FramesPerSecond(), 24u);
   // Frames 1 and 2 before the suspension, then the second frame after the resume says so.
   ASSERT_EQ(app.renderFlags.size(), 5u);
   EXPECT_EQ(app.renderFlags[2] & FrameResumed, 0u);

@@ -416,15 +416,19 @@ TEST_F(VaskAppTest, TheErrorScreenBreaksItsLinesAtSpacesToFitTheScreen) {
   }
 }
 
-TEST_F(VaskAppTest, TheGamePacesAtTwentyFourUntilTheWindowIsResumed) {
+// The rules count frames: a game that ran faster after the player came back to the window would
+// bring its blocks faster too.
+TEST_F(VaskAppTest, TheGameKeepsItsTwentyFourFramesASecondAcrossAFocusCycle) {
   AppRunner run(folder_);
   MenuManager& menus = run.Menus();
+  GameScreen& game = menus.gameScreen;
   int idleSteps = 0;
+  uint32_t secondStart = 0;
+  int framesInTheSecond = 0;
   ToMainMenu(run);
   run.Then("start", [&] { run.TapCentre(menus.menuMain.startButton); });
-  run.WaitForScreen("the game", &menus.gameScreen, [&] {
+  run.WaitFor("play", [&] { return run.Settled(&game) && game.state == GameScreen::Playing; }, [&] {
     EXPECT_EQ(run.App().Timer()->FramesPerSecond(), CVaskApp::kGameFramesPerSecond);
-    EXPECT_EQ(run.App().Config().framesPerSecond, 0u) << "the configured rate is the one a resume returns to";
     run.Host().SetIdleHook([&idleSteps](host::HeadlessHost& device) {
       if (++idleSteps == 1) {
         device.Activate(true);
@@ -432,9 +436,19 @@ TEST_F(VaskAppTest, TheGamePacesAtTwentyFourUntilTheWindowIsResumed) {
     });
     run.Host().Activate(false);
   });
-  run.WaitFor("resumed", [&] { return idleSteps > 0 && run.App().IsActive(); }, [&] {
-    EXPECT_EQ(run.App().Timer()->FramesPerSecond(), 0u);
-    EXPECT_EQ(menus.current, &menus.gameScreen);
+  run.WaitFor("back", [&] { return idleSteps > 0 && run.App().IsActive(); }, [&] {
+    EXPECT_EQ(menus.current, &game);
+    secondStart = run.Host().TickCount();
+  });
+  run.WaitFor("a second of play", [&] {
+    ++framesInTheSecond;
+    return run.Host().TickCount() - secondStart >= 1000;
+  });
+  run.Then("count", [&] {
+    EXPECT_EQ(run.App().Timer()->FramesPerSecond(), CVaskApp::kGameFramesPerSecond);
+    EXPECT_GE(framesInTheSecond, 23);
+    EXPECT_LE(framesInTheSecond, 25);
+    EXPECT_EQ(run.App().Config().framesPerSecond, 0u) << "the configured rate is left alone";
   });
   run.Close();
   EXPECT_EQ(run.Execute(), 0);
