@@ -943,6 +943,8 @@ void GameScreen::SuspendGame() {
   s.savedNextLineTimeout = nextLineTimeout;
   s.savedInTrouble = inTrouble;
   s.savedNewBlocks = WaitingLineText();
+  // The level goes with the game it belongs to; a newer game played meanwhile leaves it alone.
+  s.continueLevel = s.level;
   s.gameSaved = true;
   m.SaveSettings();
 }

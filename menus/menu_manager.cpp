@@ -71,9 +71,9 @@ void MenuManager::LoadSettings() {
 
 void MenuManager::SaveSettings() { ::SaveSettings(settings); }
 
+// continueLevel belongs to the suspended game, which a new game keeps: only suspending sets it.
 void MenuManager::StartGame(int32_t levelIndex) {
   settings.level = levelIndex;
-  settings.continueLevel = levelIndex;
   RestartFrameTimer();
   // A later level carries the score of the one before.
   if (levelIndex == 0) {
@@ -83,10 +83,12 @@ void MenuManager::StartGame(int32_t levelIndex) {
 }
 
 void MenuManager::ContinueGame(int32_t levelIndex) {
+  RestartFrameTimer();
+  // The restore reads the file again, whose "level" is the level last played, perhaps by a newer
+  // game: the suspended game's own level is set after it.
+  gameScreen.RestoreGame();
   settings.level = levelIndex;
   settings.continueLevel = levelIndex;
-  RestartFrameTimer();
-  gameScreen.RestoreGame();
   GoTo(&gameScreen);
 }
 
@@ -122,7 +124,6 @@ void MenuManager::AdvanceLevel() {
   if (settings.level > kLastPlayedLevel) {
     settings.level = kLastPlayedLevel;
   }
-  settings.continueLevel = settings.level;
   SaveSettings();
 }
 

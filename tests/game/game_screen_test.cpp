@@ -296,6 +296,41 @@ TEST_F(GameScreenTest, SuspendedGameComesBackWithItsCellsAndWaitingLine) {
   EXPECT_EQ(game().nextLineIndex, 4);
 }
 
+// A new game played while an older one stays suspended must not lend that one its level.
+TEST_F(GameScreenTest, TheSuspendedGameKeepsItsLevelWhileANewGameSavesTheFile) {
+  LoadAndStart(3);
+  ASSERT_TRUE(FramesUntil(GameScreen::Playing, 40));
+  game().score = 4321;
+  Tap(225, 300);  // quit
+  Frame();
+  TapYes();
+  Frame();
+  ASSERT_TRUE(settings().gameSaved);
+  ASSERT_TRUE(ManagerFramesUntil([this] { return menus_->current == &menus_->menuMain; }, 40));
+
+  menus_->StartGame(0);
+  ASSERT_TRUE(
+      ManagerFramesUntil([this] { return menus_->current == &game() && game().state == GameScreen::Playing; }, 80));
+  Tap(225, 280);  // the mute button saves the file
+  Frame();
+  ASSERT_FALSE(settings().musicOn);
+  const auto keys = folder_.ReadDataKeys();
+  EXPECT_EQ(keys.at("level"), "0");
+  EXPECT_EQ(keys.at("continue"), "3");
+
+  // The program ends and starts again; CONTINUE brings back the fourth level.
+  menus_.reset();
+  menus_ = std::make_unique<MenuManager>(nullptr, library_.get());
+  menus_->LoadFonts();
+  menus_->LoadResources();
+  ASSERT_TRUE(settings().gameSaved);
+  menus_->ContinueGame(settings().continueLevel);
+  ASSERT_TRUE(ManagerFramesUntil([this] { return menus_->current == &game(); }, 40));
+  EXPECT_EQ(settings().level, 3);
+  EXPECT_STREQ(game().levelText, L"LEVEL 4");
+  EXPECT_EQ(game().score, 4321);
+}
+
 TEST_F(GameScreenTest, GameSuspendedOnOneScreenContinuesOnAnother) {
   LoadAndStart();
   ASSERT_TRUE(FramesUntil(GameScreen::Playing, 40));

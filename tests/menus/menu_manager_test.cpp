@@ -68,14 +68,16 @@ TEST_F(MenuManagerTest, ANameLongerThanAnEntryIsCut) {
 }
 
 TEST_F(MenuManagerTest, PlayAdvancesToTheFourthLevelAndRepeatsIt) {
+  menus_->settings.continueLevel = 2;  // a suspended game's, which the running game leaves alone
   std::vector<int32_t> reached;
   for (int i = 0; i < 5; ++i) {
     menus_->AdvanceLevel();
     reached.push_back(menus_->settings.level);
-    EXPECT_EQ(menus_->settings.continueLevel, menus_->settings.level);
+    EXPECT_EQ(menus_->settings.continueLevel, 2);
   }
   EXPECT_EQ(reached, (std::vector<int32_t>{1, 2, 3, 3, 3}));
-  EXPECT_EQ(folder_.ReadDataKeys().at("continue"), "3");
+  EXPECT_EQ(folder_.ReadDataKeys().at("level"), "3");
+  EXPECT_EQ(folder_.ReadDataKeys().at("continue"), "2");
 }
 
 TEST_F(MenuManagerTest, ANewGameStartsAtTheFirstLevelWithNoScoreAndANextLevelKeepsIt) {
@@ -84,11 +86,11 @@ TEST_F(MenuManagerTest, ANewGameStartsAtTheFirstLevelWithNoScoreAndANextLevelKee
   menus_->gameScreen.score = 4321;
   menus_->StartGame(2);
   EXPECT_EQ(menus_->gameScreen.score, 4321);
-  EXPECT_EQ(menus_->settings.continueLevel, 2);
+  EXPECT_EQ(menus_->settings.level, 2);
   menus_->StartGame(0);
   EXPECT_EQ(menus_->gameScreen.score, 0);
   EXPECT_EQ(menus_->settings.level, 0);
-  EXPECT_EQ(menus_->settings.continueLevel, 0);
+  EXPECT_EQ(menus_->settings.continueLevel, 3) << "the suspended game keeps its level";
   EXPECT_EQ(timerRestarts_, 2);
   EXPECT_EQ(menus_->current, &menus_->gameScreen);
 }
