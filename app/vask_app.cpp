@@ -127,7 +127,8 @@ HRESULT CVaskApp::RenderFrame(CGapiSurface* backBuffer, uint32_t frameFlags) {
     resourcesLoaded = true;
     menuManager.LoadResources();
     // At start there is no current screen, so the intro simply starts; after a display reset it
-    // replaces whatever screen was shown.
+    // replaces whatever screen was shown, and no tap of that screen may end the intro.
+    ConsumeInput();
     menuManager.GoTo(&menuManager.menuIntro);
   }
   if (!loadingShown) {

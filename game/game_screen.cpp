@@ -373,6 +373,8 @@ void GameScreen::RulesStep(bool allAtRest) {
     case GameOver:
       ++stateIndex;
       if (stateIndex == kMessageFrames) {
+        // Taps and keys made while the message showed belong to the game, not to the next screen.
+        ConsumeInput();
         MenuManager& m = Manager();
         if (m.HighScoreRank(score) == -1) {
           m.ReturnToMainMenu();
@@ -680,6 +682,8 @@ void GameScreen::ToggleSound() {
 }
 
 void GameScreen::AskQuit() {
+  // The tap on the quit button is the last input of play; the question waits for a new one.
+  ConsumeInput();
   confirmChoice = 0;
   confirmKeys = 0;
   PlayClick();
@@ -722,7 +726,10 @@ void GameScreen::ConfirmQuitKeys() {
   confirmKeys = held;
 }
 
+// Either answer takes its tap or key with it: the question lies over the field, and the same
+// click must never hit a group there once play goes on.
 void GameScreen::AnswerYes() {
+  ConsumeInput();
   StopTrouble();
   PlayClick();
   SuspendGame();
@@ -730,6 +737,7 @@ void GameScreen::AnswerYes() {
 }
 
 void GameScreen::AnswerNo() {
+  ConsumeInput();
   PlayClick();
   state = Playing;
   stateIndex = 0;

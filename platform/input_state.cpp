@@ -60,6 +60,9 @@ void ResetInputStateForTests() { g_input = InputState{}; }
 
 void RecordKeyDown(uint32_t key, const KeyList& keys) {
   ApplyKey(key, keys, g_input.heldKeys, true);
+  uint32_t pressed = 0;
+  ApplyKey(key, keys, pressed, true);
+  g_input.consumedKeys &= ~pressed;
   g_input.inputChanged = true;
 }
 
@@ -72,6 +75,7 @@ void RecordStylusDown(int32_t x, int32_t y) {
   g_input.stylusX = x;
   g_input.stylusY = y;
   g_input.heldKeys |= InputStylus;
+  g_input.consumedKeys &= ~static_cast<uint32_t>(InputStylus);
   g_input.inputChanged = true;
 }
 
@@ -89,7 +93,8 @@ void UpdateInputState() {
   const InputState before = g_input;
   g_input.activeKeys = before.heldKeys & ~before.clickedKeys;
   g_input.heldKeys = before.heldKeys & ~before.releasedKeys;
-  g_input.clickedKeys = before.releasedKeys;
+  g_input.clickedKeys = before.releasedKeys & ~before.consumedKeys;
+  g_input.consumedKeys = before.consumedKeys & ~before.releasedKeys;
   g_input.releasedKeys = 0;
   g_input.inputChanged = false;
 }
@@ -100,4 +105,9 @@ void ForgetAllInput() {
   g_input.activeKeys = 0;
   g_input.clickedKeys = 0;
   g_input.inputChanged = false;
+}
+
+void ConsumeInput() {
+  g_input.consumedKeys |= g_input.heldKeys;
+  ForgetAllInput();
 }

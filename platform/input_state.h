@@ -28,6 +28,7 @@ struct InputState {
   int32_t stylusX = 0;
   int32_t stylusY = 0;
   bool inputChanged = false;
+  uint32_t consumedKeys = 0;  // held when their input was taken: their release is no click
 };
 
 // The process-wide input state.
@@ -42,3 +43,7 @@ void RecordStylusUp(int32_t x, int32_t y);
 void UpdateInputState();
 // Forgets all input, as the game's question does after its start key.
 void ForgetAllInput();
+// Takes the input that ended a state, such as the tap that answered a question: all input is
+// forgotten, and a key or the stylus still held is not clicked when it is let go, so nothing of it
+// reaches the next state. Pressing it again makes it count once more.
+void ConsumeInput();

@@ -463,6 +463,13 @@ TEST_F(VaskAppTest, LostSurfacesShowLoadingAgainAndReturnToTheIntro) {
   run.WaitFor("LOADING", [&] { return run.App().loadingShown && !run.App().resourcesLoaded; },
               [&] { EXPECT_EQ(run.Host().PixelAt(0, 0), 0); });
   run.WaitFor("the intro", [&] { return menus.current == &menus.menuIntro; });
+  // The tap on Start was the last input: it belongs to a screen that is gone and ends nothing.
+  run.WaitForScreen("the intro takes input", &menus.menuIntro);
+  run.WaitFrames(30);
+  run.Then("the intro waits", [&] {
+    EXPECT_EQ(menus.current, &menus.menuIntro);
+    EXPECT_EQ(menus.pendingNext, nullptr);
+  });
   run.Close();
   EXPECT_EQ(run.Execute(), 0);
 }

@@ -336,6 +336,46 @@ TEST_F(GameRulesTest, StylusPointsOutsideTheFieldAndTheMuteButtonsEdge) {
   EXPECT_EQ(game().state, GameScreen::ConfirmQuit);
 }
 
+// The question's NO lies over the field: the tap that answers must not hit the group under it
+// once play goes on, whether the stylus was lifted before the frame or only later.
+TEST_F(GameRulesTest, TheTapThatAnswersNoNeverHitsTheFieldUnderIt) {
+  // 240 x 320: NO is centred on (150, 130), which is cell (9, 8), the top of a group of three.
+  const int32_t x = 150;
+  const int32_t y = 130;
+  for (const bool liftedLater : {false, true}) {
+    SCOPED_TRACE(liftedLater ? "lifted in a later frame" : "tapped within one frame");
+    EmptyPlayingField();
+    PutRows({".........0.....", ".........0.....", ".........0.....", ".........1.....", ".........2.....",
+             ".........1.....", kFullBottom});
+    ASSERT_EQ(Cell(9, 8), 0);
+    game().AskQuit();
+    Frame();
+    if (liftedLater) {
+      RecordStylusDown(x, y);
+      UpdateInputState();
+      Frame();
+      ASSERT_EQ(game().state, GameScreen::Playing) << "NO answers on the press";
+      RecordStylusUp(x, y);
+      UpdateInputState();
+    } else {
+      Tap(x, y);
+      Frame();
+      ASSERT_EQ(game().state, GameScreen::Playing);
+    }
+    Frames(3);
+    EXPECT_EQ(game().score, 0);
+    EXPECT_EQ(Cell(9, 8), 0) << "the group under NO is still there";
+    EXPECT_TRUE(game().flyingBlocks.empty());
+
+    // The next tap of the same place is the player's own, and hits.
+    Tap(x, y);
+    Frame();
+    EXPECT_EQ(Cell(9, 8), kEmptyCell);
+    EXPECT_GT(game().score, 0);
+    game().score = 0;
+  }
+}
+
 class GameRulesWideTest : public GameFixture {
  protected:
   GameRulesWideTest() : GameFixture(GameDevice{320, 240, false}) {}

@@ -331,6 +331,24 @@ TEST_F(GameScreenTest, TheSuspendedGameKeepsItsLevelWhileANewGameSavesTheFile) {
   EXPECT_EQ(game().score, 4321);
 }
 
+// The last taps of a lost game fall while "GAME OVER" shows; none may type a letter of the name.
+TEST_F(GameScreenTest, ATapWhileGameOverShowsTypesNothingOnTheNameEntry) {
+  LoadAndStart();
+  EmptyPlayingField();
+  game().score = 5000;
+  Put(7, 14, 0);
+  game().grid[7] = 1;  // something rests in row 0
+  Frame();
+  ASSERT_EQ(game().state, GameScreen::GameOver);
+  Frames(10);
+  Tap(120, 60);  // where the name entry's letters lie
+  MenuEnterScore& entry = menus_->menuEnterScore;
+  ASSERT_TRUE(ManagerFramesUntil([&] { return menus_->current == &entry && entry.inputEnabled; }, 200));
+  ManagerFrame();
+  ManagerFrame();
+  EXPECT_EQ(entry.typedLength, 0);
+}
+
 TEST_F(GameScreenTest, GameSuspendedOnOneScreenContinuesOnAnother) {
   LoadAndStart();
   ASSERT_TRUE(FramesUntil(GameScreen::Playing, 40));

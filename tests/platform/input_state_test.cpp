@@ -123,4 +123,25 @@ TEST_F(InputStateTest, ForgettingAllInputLeavesNothingHeldOrPending) {
   EXPECT_EQ(state.releasedKeys, 0u);
 }
 
+// What was held when its input was taken is not clicked when let go; pressed again, it counts.
+TEST_F(InputStateTest, ConsumedInputIsNotClickedWhenLetGoButCountsWhenPressedAgain) {
+  RecordStylusDown(5, 5);
+  RecordKeyDown(kKeys.action1, kKeys);
+  UpdateInputState();
+  ConsumeInput();
+  EXPECT_EQ(state.activeKeys, 0u);
+  RecordStylusUp(5, 5);
+  RecordKeyUp(kKeys.action1, kKeys);
+  UpdateInputState();
+  EXPECT_EQ(state.clickedKeys, 0u);
+  EXPECT_EQ(state.heldKeys, 0u);
+
+  RecordStylusDown(6, 6);
+  RecordStylusUp(6, 6);
+  RecordKeyDown(kKeys.action1, kKeys);
+  RecordKeyUp(kKeys.action1, kKeys);
+  UpdateInputState();
+  EXPECT_EQ(state.clickedKeys, static_cast<uint32_t>(InputStylus | InputAction1));
+}
+
 }  // namespace
