@@ -3,7 +3,10 @@
 
 #include <cstdint>
 
-constexpr int32_t kLevelCount = 20;
+#include "persist/settings_file.h"
+
+// The saved level indexes are checked against the same count.
+constexpr int32_t kLevelCount = SettingsRecord::kLevelCount;
 
 // Six columns of 20 levels: Pocket PC start rows, lines, new-block interval in frames, then the
 // same three for Smartphones.

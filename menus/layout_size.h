@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/device_profile.h"
 #include "platform/host/host.h"
 
 struct LayoutSize {
@@ -10,6 +11,9 @@ struct LayoutSize {
   int32_t height = 0;
 
   bool operator==(const LayoutSize&) const = default;
+
+  // Which of the five artwork sizes this size is laid out as.
+  ScreenProfile Profile() const { return ProfileFor(width, height); }
 
   // The system's screen size, read afresh: the device may have been turned since the last frame.
   static LayoutSize OfScreen() {

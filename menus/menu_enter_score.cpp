@@ -28,8 +28,9 @@ MenuManager& MenuEnterScore::Manager() const { return *static_cast<MenuManager*>
 
 void MenuEnterScore::LoadResources() {
   const LayoutSize size = LayoutSize::OfScreen();
-  LoadSpriteFile(background, MenuBackground(size));
-  backspaceButton.LoadImage(size.width == 176 ? L"menu\\button_bs_small.png" : L"menu\\button_bs.png");
+  LoadSpriteFile(background, MenuBackground(size).c_str());
+  const bool small = size.Profile() == ScreenProfile::k176x220;
+  backspaceButton.LoadImage(small ? L"menu\\button_bs_small.png" : L"menu\\button_bs.png");
   LoadImageFile(smallFont, L"menu\\font_small.png");
   smallFont.BuildFont(nullptr, kMagenta, 0);
   okButton.LoadImage(L"menu\\button_ok.png");
@@ -75,7 +76,7 @@ void MenuEnterScore::AddLetter(int32_t index) {
 MenuEnterScore::Grid MenuEnterScore::GridLayout() const {
   const LayoutSize size = LayoutSize::OfScreen();
   Grid grid{};
-  if (size.width == 176) {
+  if (size.Profile() == ScreenProfile::k176x220) {
     grid.cellWidth = 10;
     grid.cellHeight = smallFont.GlyphHeight() + 1;
     grid.font = &smallFont;

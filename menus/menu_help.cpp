@@ -23,10 +23,11 @@ struct HelpLayout {
 };
 
 HelpLayout HelpLayoutFor(const LayoutSize& size) {
-  if (size.width == 176 && size.height == 220) {
+  const ScreenProfile profile = size.Profile();
+  if (profile == ScreenProfile::k176x220) {
     return HelpLayout{150, 174, 198, 13, 20, 163, 150};
   }
-  if (size.height == 240 && (size.width == 240 || size.width == 320)) {
+  if (profile == ScreenProfile::k240x240 || profile == ScreenProfile::k320x240) {
     return HelpLayout{150, 174, 198, 30, 20, 210, 150};
   }
   return HelpLayout{210, 234, 258, 30, 40, 210, 200};
@@ -58,7 +59,7 @@ MenuManager& MenuHelp::Manager() const { return *static_cast<MenuManager*>(manag
 
 void MenuHelp::LoadResources() {
   const LayoutSize size = LayoutSize::OfScreen();
-  LoadSpriteFile(background, MenuBackground(size));
+  LoadSpriteFile(background, MenuBackground(size).c_str());
   const HelpLayout layout = HelpLayoutFor(size);
   const int32_t x = size.width / 2 - kColumnHalfWidth;
   upButton.SetPosition(x, layout.upY);

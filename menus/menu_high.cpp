@@ -27,7 +27,7 @@ MenuManager& MenuHigh::Manager() const { return *static_cast<MenuManager*>(manag
 
 void MenuHigh::LoadResources() {
   const LayoutSize size = LayoutSize::OfScreen();
-  LoadSpriteFile(background, MenuBackground(size));
+  LoadSpriteFile(background, MenuBackground(size).c_str());
   backButton.LoadImage(L"menu\\button_back.png");
   backButton.SetPosition(size.width / 2 - backButton.width / 2, size.height - backButton.height - 10);
 }
@@ -56,11 +56,12 @@ void MenuHigh::DrawTable(CGapiSurface* target) {
   const int32_t h = font->GlyphHeight();
   int32_t y = 40;
   int32_t step = h + 1;
-  if (size.height == 240) {
+  const ScreenProfile profile = size.Profile();
+  if (profile == ScreenProfile::k240x240 || profile == ScreenProfile::k320x240) {
     y = 20;
     step = h - 3;
   }
-  if (size.width == 176) {
+  if (profile == ScreenProfile::k176x220) {
     y = 15;
     step -= 6;
   }

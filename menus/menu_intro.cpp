@@ -6,27 +6,15 @@
 
 namespace {
 
-const wchar_t* IntroPicture(const LayoutSize& size) {
-  if (size.width == 240 && size.height == 240) {
-    return L"menu\\intro240x240.jpg";
-  }
-  if (size.width == 240 && size.height == 320) {
-    return L"menu\\intro240x320.jpg";
-  }
-  if (size.width == 320 && size.height == 240) {
-    return L"menu\\intro320x240.jpg";
-  }
-  if (size.width == 176 && size.height == 220) {
-    return L"menu\\intro176x220.jpg";
-  }
-  return L"menu\\intro320x320.jpg";
+std::wstring IntroPicture(const LayoutSize& size) {
+  return std::wstring(L"menu\\intro") + ProfileName(size.Profile()) + L".jpg";
 }
 
 }  // namespace
 
 void MenuIntro::LoadResources() {
   const LayoutSize size = LayoutSize::OfScreen();
-  LoadSpriteFile(background, IntroPicture(size));
+  LoadSpriteFile(background, IntroPicture(size).c_str());
   layoutSize = size;
 }
 

@@ -89,9 +89,10 @@ void MenuMain::ResetMovers() {
 void MenuMain::Layout() {
   const LayoutSize size = LayoutSize::OfScreen();
   const int32_t x = size.width / 2 - kColumnHalfWidth;
-  int32_t columnTop = size.height == 320 ? 80 : 40;
+  const ScreenProfile profile = size.Profile();
+  int32_t columnTop = profile == ScreenProfile::k240x320 || profile == ScreenProfile::k320x320 ? 80 : 40;
   const bool saved = GameSaved();
-  if (size.width == 176 && saved) {
+  if (profile == ScreenProfile::k176x220 && saved) {
     columnTop -= 10;
   }
   startButton.SetPosition(x, columnTop);
@@ -113,7 +114,7 @@ void MenuMain::Layout() {
 
 void MenuMain::LoadResources() {
   const LayoutSize size = LayoutSize::OfScreen();
-  LoadSpriteFile(background, MenuBackground(size));
+  LoadSpriteFile(background, MenuBackground(size).c_str());
   layoutSize = size;
   ResetMovers();
   Layout();

@@ -3,6 +3,7 @@
 
 #include <cwchar>
 
+#include "game/level_table.h"
 #include "persist/reward_pack.h"
 #include "platform/image_loading.h"
 #include "platform/kit/gapi_colour.h"

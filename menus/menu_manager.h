@@ -28,7 +28,6 @@ class MenuManager : public ScreenManager {
  public:
   // The level index reached through play stops here: the fourth level then repeats.
   static constexpr int32_t kLastPlayedLevel = 3;
-  static constexpr int32_t kLevelCount = 20;
 
   // Every surface is made on library. owner and restartFrameTimer may be empty (a manager without
   // an application of its own, in tests).

@@ -78,26 +78,10 @@ HRESULT ScreenButton::OnFrame(CGapiSurface* target, uint32_t /*frameFlags*/) {
   source.right = width;
   source.bottom = source.top + height;
 
-  // The alpha blit does not clip for us.
-  const int32_t targetWidth = target->Width();
-  const int32_t targetHeight = target->Height();
-  if (x + (source.right - source.left) > targetWidth) {
-    source.right = source.left + (targetWidth - x);
-  }
-  if (x < 0) {
-    source.left -= x;
-    x = 0;
-  }
-  if (y + (source.bottom - source.top) > targetHeight) {
-    source.bottom = source.top + (targetHeight - y);
-  }
-  if (y < 0) {
-    source.top -= y;
-    y = 0;
-  }
-  if (source.right <= source.left || source.bottom <= source.top || index < 0 || index >= frameCount) {
+  if (index < 0 || index >= frameCount) {
     return result::kOk;
   }
+  // The blit clips to the target, so a button partly off the screen needs nothing more.
   return target->BlitAlpha(x, y, &image, &source);
 }
 

@@ -89,7 +89,6 @@ class CGapiApplication : public ScreenOwner {
   bool IsActive() const { return active_; }
   bool QuitRequested() const { return quitRequested_; }
   const wchar_t* ErrorText() const { return errorText_; }
-  uint32_t FrameFlags() const { return frameFlags_; }
 
  protected:
   // The device the kit objects were built on.

@@ -109,7 +109,6 @@ class HeadlessHost final : public Host {
   bool ScreenOpen() const { return screenOpen_; }
   bool KeysHeld() const { return keysHeld_; }
   uint32_t ForegroundRequests() const { return foregroundRequests_; }
-  bool RanOutOfTime() const { return ranOutOfTime_; }
   HeadlessAudioStream& CapturedAudio() { return audio_; }
 
   // --- Host -----------------------------------------------------------------------------------

@@ -32,8 +32,6 @@ class SdlHost final : public Host {
 
   bool HasDisplay() const { return video_; }
   int32_t Scale() const { return scale_; }
-  // True when the monitor paces the flip; otherwise Present keeps to 60 frames a second.
-  bool VsyncPaced() const { return vsync_; }
 
   int32_t ScreenWidth() const override { return options_.width; }
   int32_t ScreenHeight() const override { return options_.height; }
@@ -95,7 +93,7 @@ class SdlHost final : public Host {
   int32_t screenWidth_ = 0;
   int32_t screenHeight_ = 0;
   bool screenOpen_ = false;
-  bool vsync_ = false;
+  bool vsync_ = false;  // the monitor paces the flip; otherwise Present keeps to 60 frames a second
   uint64_t nextPresent_ = 0;  // performance-counter time before which no frame is shown
   uint64_t lastPresent_ = 0;
   int32_t unpacedFrames_ = 0;  // frames in a row that a promised vsync did not hold back

@@ -24,8 +24,8 @@ struct ClippedBlit {
   int32_t h = 0;
 };
 
-bool ClipBlit(int32_t x, int32_t y, int32_t srcW, int32_t srcH, const KitRect* sourceRect, int32_t dstW,
-              int32_t dstH, ClippedBlit& out) {
+bool ClipBlit(int32_t x, int32_t y, int32_t srcW, int32_t srcH, const KitRect* sourceRect, int32_t dstW, int32_t dstH,
+              ClippedBlit& out) {
   // 64-bit arithmetic: positions and rectangles come from callers and may be far out of range.
   int64_t sl = 0;
   int64_t st = 0;
@@ -103,10 +103,10 @@ HRESULT CGapiSurface::CreateSurface(uint32_t option, int32_t width, int32_t heig
     Release();
     return result::kOk;
   }
-  // A fresh vector is zeroed, which is black, so option kCreateClearToBlack needs no extra work;
-  // reusing the old pixels would leave the previous picture behind when the option is absent,
-  // which nobody wants either.
-  (void)option;
+  // Every surface starts black, with or without kCreateClearToBlack: keeping the old pixels when
+  // the option is absent would leave the previous picture behind, which no caller wants. A fresh
+  // vector is zeroed, which is black, so the option needs no work of its own.
+  static_cast<void>(option);
   Adopt(std::vector<uint16_t>(static_cast<size_t>(width) * static_cast<size_t>(height), 0), width, height);
   return result::kOk;
 }
@@ -155,8 +155,8 @@ HRESULT CGapiSurface::DrawOutline(const KitRect& rect, uint32_t colour) {
   return result::kOk;
 }
 
-HRESULT CGapiSurface::Blit(int32_t x, int32_t y, const CGapiSurface* source, const KitRect* sourceRect,
-                           uint32_t flags, const BlitEffect* effect) {
+HRESULT CGapiSurface::Blit(int32_t x, int32_t y, const CGapiSurface* source, const KitRect* sourceRect, uint32_t flags,
+                           const BlitEffect* effect) {
   if (source == nullptr) {
     return result::kInvalidArgument;
   }

@@ -49,7 +49,8 @@ class CGapiSurface {
   // result::kKitFileNotFound when the file is missing, result::kKitInvalidBitmap when it is
   // truncated, corrupt, unsupported or larger than 4096 x 4096. On failure the surface is empty.
   HRESULT CreateFromImageFile(const wchar_t* absolutePath);
-  // A blank surface; option kCreateClearToBlack clears it. Width and height 0 free the pixels.
+  // A black surface, whatever the option (kCreateClearToBlack is the only one and the surface
+  // is always cleared). Width and height 0 free the pixels.
   HRESULT CreateSurface(uint32_t option, int32_t width, int32_t height);
 
   int32_t Width() const { return width_; }

@@ -57,7 +57,9 @@ class ReplayTest : public GameFixture {
       ManagerFrame();
       ASSERT_EQ(game_test::RulesHash(*menus_), replay.frameHashes[f])
           << name << ": the game went another way in frame " << f << " (state " << game().state << ", score "
-          << game().score << ")";
+          << game().score
+          << "); a deliberate change of behaviour records them again with "
+             "TESSAROCK_RECORD_REPLAYS=tests/game/replays build/tests/game/game_tests --gtest_filter='*Soak*'";
     }
     EXPECT_EQ(game().score, replay.finalScore);
     // What the recording was chosen for: the device turns and a suspended game comes back.
