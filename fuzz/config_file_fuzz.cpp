@@ -1,7 +1,6 @@
 // Fuzz target: QEX_ConfigFile::Load on any bytes; what it loaded, saved and loaded again is the same table.
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #include "fuzz/persist_fuzz_folder.h"
 #include "persist/config_file.h"
@@ -17,10 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
   for (const ConfigEntry* e = first.First(); e != nullptr; e = e->next.get()) {
-    if (first.Find(e->key) == nullptr) {
+    if (first.Find(e->key.c_str()) == nullptr) {
       std::abort();
     }
-    static_cast<void>(first.GetBool(e->key));
+    static_cast<void>(first.GetBool(e->key.c_str()));
   }
   if (!first.Save(output.c_str())) {
     std::abort();
@@ -32,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ConfigEntry* a = first.First();
   const ConfigEntry* b = second.First();
   for (; a != nullptr && b != nullptr; a = a->next.get(), b = b->next.get()) {
-    if (std::strcmp(a->key, b->key) != 0 || std::strcmp(a->value, b->value) != 0) {
+    if (a->key != b->key || a->value != b->value) {
       std::abort();
     }
   }

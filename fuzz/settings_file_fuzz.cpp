@@ -32,8 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static PersistFuzzFolder folder;
   folder.Write("Tessarock.dat", data, size);
 
+  // Any bytes are either the game's values or, with not one key of ours in them, no file at all.
   SettingsRecord loaded;
-  if (!LoadSettings(loaded)) {
+  if (ReadSettingsFile(loaded).state == SettingsLoad::kUnreadable) {
     std::abort();
   }
   CheckRanges(loaded);

@@ -65,12 +65,12 @@ void MenuManager::LoadResources() {
 }
 
 void MenuManager::LoadSettings() {
-  ::LoadSettings(settings);
+  dataFile.Load(settings);
   SoundPlayer().SetEffectsOn(settings.soundEffectsOn);
   SoundPlayer().SetMusicOn(settings.musicOn);
 }
 
-void MenuManager::SaveSettings() { ::SaveSettings(settings); }
+bool MenuManager::SaveSettings() { return dataFile.Save(settings); }
 
 // continueLevel belongs to the suspended game, which a new game keeps: only suspending sets it.
 void MenuManager::StartGame(int32_t levelIndex) {

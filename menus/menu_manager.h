@@ -14,6 +14,7 @@
 #include "menus/menu_intro.h"
 #include "menus/menu_main.h"
 #include "persist/settings_file.h"
+#include "persist/settings_store.h"
 #include "platform/kit/gapi_bitmap_font.h"
 #include "sound/mikmod_player.h"
 #include "ui/screen_manager.h"
@@ -55,8 +56,10 @@ class MenuManager : public ScreenManager {
   RewardPack* CurrentPack();
 
   // "Tessarock.dat" into the settings (or the defaults), then both switches to the sound player.
+  // After a save that did not land the settings are newer than the file and are kept as they are.
   void LoadSettings();
-  void SaveSettings();
+  // False when the settings could not be written (the player has been told); they stay in memory.
+  bool SaveSettings();
 
   // The screens, constructed in this order; registered as intro, main, high, help, game, entry.
   MenuEnterScore menuEnterScore;
@@ -70,6 +73,8 @@ class MenuManager : public ScreenManager {
   int32_t pendingScore = 0;
   // The stored fields: switches, level counters, the table and the suspended game.
   SettingsRecord settings;
+  // When the file is read and written: never over a file that could not be read.
+  SettingsStore dataFile;
   std::vector<std::unique_ptr<RewardPack>> packs;
   SoundEffect clickSound;
   MusicHandle musicModule;

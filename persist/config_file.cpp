@@ -1,9 +1,10 @@
-// QEX_ConfigFile: parsing, lookups and the crash-safe save.
+// QEX_ConfigFile: the bounded load and its parsing, lookups and the crash-safe save.
 #include "persist/config_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -11,10 +12,11 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/code_page.h"
 #include "platform/host/host.h"
-#include "platform/unique_fd.h"
+#include "platform/host/unique_fd.h"
 
 namespace {
 
@@ -42,37 +44,39 @@ std::string_view TrimAndCut(std::string_view text, size_t size) {
   return text;
 }
 
-void CopyCut(char* field, size_t size, std::string_view text) {
-  const size_t n = text.size() < size - 1 ? text.size() : size - 1;
-  std::memcpy(field, text.data(), n);
-  field[n] = '\0';
-}
+std::string_view Cut(std::string_view text, size_t size) { return text.substr(0, size - 1); }
 
 std::unique_ptr<ConfigEntry> MakeEntry(std::string_view key, std::string_view value) {
   auto entry = std::make_unique<ConfigEntry>();
-  CopyCut(entry->key, sizeof entry->key, key);
-  CopyCut(entry->value, sizeof entry->value, value);
+  entry->key = Cut(key, ConfigEntry::kKeySize);
+  entry->value = Cut(value, ConfigEntry::kValueSize);
   return entry;
 }
 
-// One piece of a line: a comment from the first "#", then key and value around the first "=".
-std::unique_ptr<ConfigEntry> ParseLine(char* line) {
-  if (char* const hash = std::strchr(line, '#'); hash != nullptr) {
-    *hash = '\0';
-  }
-  const char* const equals = std::strchr(line, '=');
-  if (equals == nullptr) {
+// One piece of a line, read as the C text it was on the handheld (up to a zero byte): a comment
+// from the first "#", then key and value around the first "=".
+std::unique_ptr<ConfigEntry> ParseLine(std::string_view line) {
+  line = line.substr(0, line.find('\0'));
+  line = line.substr(0, line.find('#'));
+  const size_t equals = line.find('=');
+  if (equals == std::string_view::npos) {
     return nullptr;
   }
-  const std::string_view key =
-      TrimAndCut(std::string_view(line, static_cast<size_t>(equals - line)), ConfigEntry::kKeySize);
-  const std::string_view value = TrimAndCut(std::string_view(equals + 1), ConfigEntry::kValueSize);
+  const std::string_view key = TrimAndCut(line.substr(0, equals), ConfigEntry::kKeySize);
+  const std::string_view value = TrimAndCut(line.substr(equals + 1), ConfigEntry::kValueSize);
   return MakeEntry(key, value);
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
+// The next piece as the handheld's line reader gave it: through the line end, or the buffer's
+// worth of bytes when the line is longer.
+std::string_view NextPiece(std::string_view& rest) {
+  const size_t most = std::min<size_t>(rest.size(), QEX_ConfigFile::kLineBufferSize - 1);
+  const size_t end = rest.substr(0, most).find('\n');
+  const size_t length = end == std::string_view::npos ? most : end + 1;
+  const std::string_view piece = rest.substr(0, length);
+  rest.remove_prefix(length);
+  return piece;
+}
 
 bool WriteAll(int fd, const std::string& bytes) {
   size_t done = 0;
@@ -113,20 +117,31 @@ bool WriteNewFile(const std::string& temp, const std::string& content) {
 
 }  // namespace
 
+ConfigEntry::~ConfigEntry() {
+  std::unique_ptr<ConfigEntry> rest = std::move(next);
+  while (rest) {
+    rest = std::move(rest->next);
+  }
+}
+
 QEX_ConfigFile::~QEX_ConfigFile() { Clear(); }
 
-bool QEX_ConfigFile::Load(const wchar_t* fileName) {
-  const std::string native = host::CurrentHost().NativePath(fileName);
-  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(native.c_str(), "r"));
-  if (!file) {
+bool QEX_ConfigFile::Load(const wchar_t* fileName, host::FileRead* outcome) {
+  std::vector<uint8_t> bytes;
+  const host::FileRead read = host::CurrentHost().ReadFile(fileName, kMaxFileBytes, bytes);
+  if (outcome != nullptr) {
+    *outcome = read;
+  }
+  if (!read.Usable()) {
     return false;
   }
-  // Collected apart and joined at the end, so a read error leaves the table as it was.
+  // Collected apart and joined at the end, so the table only ever grows by a whole file.
   std::unique_ptr<ConfigEntry> loaded;
   ConfigEntry* loadedTail = nullptr;
-  const auto line = std::make_unique<char[]>(kLineBufferSize);
-  while (std::fgets(line.get(), kLineBufferSize, file.get()) != nullptr) {
-    std::unique_ptr<ConfigEntry> entry = ParseLine(line.get());
+  size_t count = 0;
+  std::string_view rest(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  while (!rest.empty() && count < kMaxEntries) {
+    std::unique_ptr<ConfigEntry> entry = ParseLine(NextPiece(rest));
     if (!entry) {
       continue;
     }
@@ -137,9 +152,7 @@ bool QEX_ConfigFile::Load(const wchar_t* fileName) {
       loadedTail->next = std::move(entry);
     }
     loadedTail = added;
-  }
-  if (std::ferror(file.get()) != 0) {
-    return false;
+    ++count;
   }
   if (!loaded) {
     return true;
@@ -152,7 +165,7 @@ bool QEX_ConfigFile::Load(const wchar_t* fileName) {
   return true;
 }
 
-bool QEX_ConfigFile::Save(const wchar_t* fileName) const {
+bool QEX_ConfigFile::Save(const wchar_t* fileName, int* error) const {
   std::string content;
   for (const ConfigEntry* e = head_.get(); e != nullptr; e = e->next.get()) {
     content += e->key;
@@ -163,7 +176,11 @@ bool QEX_ConfigFile::Save(const wchar_t* fileName) const {
   const std::string native = host::CurrentHost().NativePath(fileName);
   const std::string temp = native + ".tmp";
   if (!WriteNewFile(temp, content) || std::rename(temp.c_str(), native.c_str()) != 0) {
+    const int failure = errno;
     ::unlink(temp.c_str());
+    if (error != nullptr) {
+      *error = failure;
+    }
     return false;
   }
   // The new content is in place; without this the rename itself could be lost to a power cut.
@@ -173,10 +190,9 @@ bool QEX_ConfigFile::Save(const wchar_t* fileName) const {
 
 ConfigEntry* QEX_ConfigFile::FindEntry(const char* key) const {
   // Compared as stored, so a key too long for its field still finds the entry it made.
-  char stored[ConfigEntry::kKeySize];
-  CopyCut(stored, sizeof stored, key);
+  const std::string_view stored = Cut(key, ConfigEntry::kKeySize);
   for (ConfigEntry* e = head_.get(); e != nullptr; e = e->next.get()) {
-    if (std::strcmp(e->key, stored) == 0) {
+    if (e->key == stored) {
       return e;
     }
   }
@@ -185,7 +201,7 @@ ConfigEntry* QEX_ConfigFile::FindEntry(const char* key) const {
 
 const char* QEX_ConfigFile::Find(const char* key) const {
   const ConfigEntry* const entry = FindEntry(key);
-  return entry == nullptr ? nullptr : entry->value;
+  return entry == nullptr ? nullptr : entry->value.c_str();
 }
 
 int32_t QEX_ConfigFile::GetInt(const char* key) const {
@@ -212,7 +228,7 @@ void QEX_ConfigFile::Set(const char* key, const char* value) {
     Append(key, value);
     return;
   }
-  CopyCut(entry->value, sizeof entry->value, value);
+  entry->value = Cut(value, ConfigEntry::kValueSize);
 }
 
 void QEX_ConfigFile::SetWide(const char* key, const wchar_t* value) {

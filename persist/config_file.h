@@ -1,16 +1,27 @@
 // QEX_ConfigFile: a table of text keys and values read from and written to a file of "key = value" lines.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
-// One line of the file. Both fields are zero-terminated code-page text; longer text is cut to fit.
+#include "platform/host/file_read.h"
+
+// One line of the file, in code-page text. Each field takes only the memory its text needs, up to
+// the size of the field it had on the handheld (the terminator included); longer text is cut.
 struct ConfigEntry {
-  static constexpr int kKeySize = 64;
-  static constexpr int kValueSize = 9000;
+  static constexpr size_t kKeySize = 64;
+  static constexpr size_t kValueSize = 9000;
 
-  char key[kKeySize] = {};
-  char value[kValueSize] = {};
+  ConfigEntry() = default;
+  // Unlinks the entries after it one by one, so a list of any length is never destroyed by recursion.
+  ~ConfigEntry();
+  ConfigEntry(const ConfigEntry&) = delete;
+  ConfigEntry& operator=(const ConfigEntry&) = delete;
+
+  std::string key;
+  std::string value;
   std::unique_ptr<ConfigEntry> next;
 };
 
@@ -21,6 +32,11 @@ class QEX_ConfigFile {
   // A file line arrives in pieces of this many bytes at most (the terminator included); a longer
   // line becomes several lines.
   static constexpr int kLineBufferSize = 9100;
+  // What Load reads of a file at most: the game writes well under 20 KB, and a longer file keeps
+  // its first megabyte.
+  static constexpr size_t kMaxFileBytes = size_t{1} << 20;
+  // And the entries it keeps of one file at most, so even a megabyte of "x=1" lines costs little.
+  static constexpr size_t kMaxEntries = 4096;
 
   QEX_ConfigFile() = default;
   virtual ~QEX_ConfigFile();
@@ -28,12 +44,13 @@ class QEX_ConfigFile {
   QEX_ConfigFile& operator=(const QEX_ConfigFile&) = delete;
 
   // Appends every entry of the file to the table. False, with the table unchanged, when the file
-  // cannot be opened or read to its end.
-  bool Load(const wchar_t* fileName);
+  // cannot be opened or read (a folder, pipe or device is never opened for reading); the outcome,
+  // when asked for, tells a missing file from one that is there but unreadable.
+  bool Load(const wchar_t* fileName, host::FileRead* outcome = nullptr);
   // Writes one line per entry. The file is replaced whole or not at all: the lines go to a new
   // file beside it that is flushed to disk and then renamed over the old one. True when the new
-  // content is in place.
-  bool Save(const wchar_t* fileName) const;
+  // content is in place; otherwise the errno of the step that failed goes to error when given.
+  bool Save(const wchar_t* fileName, int* error = nullptr) const;
 
   // The value of the first entry with that key, or nullptr.
   const char* Find(const char* key) const;

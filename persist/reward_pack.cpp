@@ -1,21 +1,17 @@
 // Reward packs: registration, the description file and stage video names.
 #include "persist/reward_pack.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "platform/code_page.h"
 #include "platform/host/debug_trace.h"
 #include "platform/host/host.h"
-#include "platform/unique_fd.h"
 
 namespace {
 
 constexpr size_t kHeaderBytes = 8;
+constexpr size_t kReadBytes = 4096;
 
 // Letter case folded for every capital of the code page: ASCII, the Latin-1 letters, and the
 // four the code page keeps among 0x80 to 0x9F.
@@ -35,23 +31,7 @@ wchar_t LowerCase(wchar_t c) {
   }
 }
 
-bool ReadExactly(int fd, void* into, size_t count) {
-  auto* bytes = static_cast<unsigned char*>(into);
-  size_t done = 0;
-  while (done < count) {
-    const ssize_t n = ::read(fd, bytes + done, count - done);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-int32_t LittleEndian32(const unsigned char* b) {
+int32_t LittleEndian32(const uint8_t* b) {
   return static_cast<int32_t>(static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
                               (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24));
 }
@@ -61,26 +41,19 @@ int32_t LittleEndian32(const unsigned char* b) {
 void RewardPack::ReadPackDescription() {
   stageCount = 0;
   name.clear();
-  const std::string native = host::CurrentHost().NativePath(registeredPath.empty() ? path : registeredPath);
-  const UniqueFd fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat info = {};
-  if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+  // Only the header and the longest name are ever looked at; the bytes after them are ignored.
+  std::vector<uint8_t> bytes;
+  const host::FileRead read =
+      host::CurrentHost().ReadFile(registeredPath.empty() ? path : registeredPath, kReadBytes, bytes);
+  if (!read.Usable() || bytes.size() < kHeaderBytes) {
     return;
   }
-  const auto size = static_cast<uint64_t>(info.st_size);
-  unsigned char header[kHeaderBytes];
-  if (size < kHeaderBytes || !ReadExactly(fd.get(), header, sizeof header)) {
+  const int32_t stages = LittleEndian32(bytes.data());
+  const int32_t nameBytes = LittleEndian32(bytes.data() + 4);
+  if (nameBytes < 0 || nameBytes > kMaxNameBytes || bytes.size() < kHeaderBytes + static_cast<size_t>(nameBytes)) {
     return;
   }
-  const int32_t stages = LittleEndian32(header);
-  const int32_t nameBytes = LittleEndian32(header + 4);
-  if (nameBytes < 0 || nameBytes > kMaxNameBytes || size < kHeaderBytes + static_cast<uint64_t>(nameBytes)) {
-    return;
-  }
-  char text[kMaxNameBytes];
-  if (!ReadExactly(fd.get(), text, static_cast<size_t>(nameBytes))) {
-    return;
-  }
+  const char* const text = reinterpret_cast<const char*>(bytes.data() + kHeaderBytes);
   // The name is text up to its first zero byte, as it always was once in a wide buffer.
   const size_t length = strnlen(text, static_cast<size_t>(nameBytes));
   name = codepage::AnsiToWide(std::string_view(text, length));

@@ -11,6 +11,7 @@
 #include "persist/config_file.h"
 #include "persist/saved_game_text.h"
 #include "platform/code_page.h"
+#include "platform/host/host.h"
 #include "platform/module_path.h"
 
 namespace {
@@ -49,6 +50,21 @@ void SetDefaults(SettingsRecord& record) {
   record.gameSaved = false;
 }
 
+// Every key the game always writes. A file holding none of them counts as no file.
+bool HoldsAKeyOfOurs(const QEX_ConfigFile& file) {
+  for (const char* key : {"girl", "level", "audio", "music", "continue", "isgamesaved"}) {
+    if (file.Find(key) != nullptr) {
+      return true;
+    }
+  }
+  for (int i = 1; i <= SettingsRecord::kTableSize; ++i) {
+    if (file.Find(NumberedKey("name", i).c_str()) != nullptr || file.Find(NumberedKey("high", i).c_str()) != nullptr) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void ReadSuspendedGame(const QEX_ConfigFile& file, SettingsRecord& record) {
   record.savedScore = file.GetInt("savescore");
   record.savedState = file.GetInt("savestate");
@@ -81,11 +97,20 @@ void WriteSuspendedGame(const SettingsRecord& record, QEX_ConfigFile& file) {
 
 }  // namespace
 
-bool LoadSettings(SettingsRecord& record) {
+SettingsLoad ReadSettingsFile(SettingsRecord& record) {
   QEX_ConfigFile file;
-  if (!file.Load(ModulePath(kFileName))) {
+  host::FileRead read;
+  if (!file.Load(ModulePath(kFileName), &read)) {
     SetDefaults(record);
-    return false;
+    if (read.ExistsUnread()) {
+      return SettingsLoad{SettingsLoad::kUnreadable, read.Reason()};
+    }
+    return SettingsLoad{};
+  }
+  if (!HoldsAKeyOfOurs(file)) {
+    // Whatever it is, it is not something the game wrote: a blank table would be no one's scores.
+    SetDefaults(record);
+    return SettingsLoad{};
   }
   record.level = LevelIndex(file.GetInt("level"));
   record.soundEffectsOn = file.GetInt("audio") != 0;
@@ -103,10 +128,14 @@ bool LoadSettings(SettingsRecord& record) {
   if (record.gameSaved) {
     ReadSuspendedGame(file, record);
   }
-  return true;
+  return SettingsLoad{SettingsLoad::kRead, {}};
 }
 
-bool SaveSettings(const SettingsRecord& record) {
+bool LoadSettings(SettingsRecord& record) { return ReadSettingsFile(record).state == SettingsLoad::kRead; }
+
+std::string SettingsFilePath() { return host::CurrentHost().NativePath(ModulePath(kFileName)); }
+
+bool SaveSettings(const SettingsRecord& record, int* error) {
   QEX_ConfigFile file;
   file.SetInt("girl", record.selectedPack);
   file.SetInt("level", record.level);
@@ -125,5 +154,5 @@ bool SaveSettings(const SettingsRecord& record) {
   if (record.gameSaved) {
     WriteSuspendedGame(record, file);
   }
-  return file.Save(ModulePath(kFileName));
+  return file.Save(ModulePath(kFileName), error);
 }

@@ -41,13 +41,30 @@ struct SettingsRecord {
   bool savedInTrouble = false;
 };
 
-// Reads "Tessarock.dat" beside the executable into the record. When the file cannot be read the
+// What reading "Tessarock.dat" found.
+struct SettingsLoad {
+  enum State {
+    kRead,        // the record holds the file's values
+    kNoFile,      // missing, or not one of the game's keys in it (empty, random bytes): the defaults
+    kUnreadable,  // it is there but could not be opened or read: the defaults, and the file is unknown
+  };
+  State state = kNoFile;
+  std::string reason;  // for kUnreadable: why ("Permission denied", "not a regular file", ...)
+};
+
+// Reads "Tessarock.dat" beside the executable into the record. Unless the state is kRead the
 // record gets the defaults (both sound switches on, level counters 0, the default table, no
-// suspended game; the suspended-game fields stay) and the answer is false. selectedPack is always
-// 0 afterwards. Values that later index a table are checked here: a level or continue index
-// outside 0 to 19 reads as 0, a grid cell outside -1 to 3 reads as empty.
+// suspended game; the suspended-game fields stay). selectedPack is always 0 afterwards. Values
+// that later index a table are checked here: a level or continue index outside 0 to 19 reads as
+// 0, a grid cell outside -1 to 3 reads as empty. Only the file's first megabyte is read.
+SettingsLoad ReadSettingsFile(SettingsRecord& record);
+// The same; true when the file's values were read.
 bool LoadSettings(SettingsRecord& record);
 
 // Writes the whole record to "Tessarock.dat"; the suspended game only while gameSaved. The old
-// file is replaced whole or stays as it was; the answer says which.
-bool SaveSettings(const SettingsRecord& record);
+// file is replaced whole or stays as it was; the answer says which, and error gets the errno of a
+// failure when given.
+bool SaveSettings(const SettingsRecord& record, int* error = nullptr);
+
+// The data file's full path in the system's form, for messages.
+std::string SettingsFilePath();

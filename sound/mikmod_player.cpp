@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cwchar>
 #include <memory>
 #include <string>
@@ -28,8 +27,9 @@ constexpr UBYTE kEffectVolume = 128;
 constexpr UWORD kEffectVoiceVolume = 255;
 constexpr int kModuleChannels = 32;
 constexpr size_t kMaxPathCharacters = 259;
-// Far above any effect the game has; a bigger file is not a sound of ours.
-constexpr long kMaxEffectFileBytes = 16L * 1024 * 1024;
+// Far above any effect or module the game has; a bigger file is not a sound of ours.
+constexpr size_t kMaxEffectFileBytes = size_t{16} << 20;
+constexpr size_t kMaxModuleFileBytes = size_t{16} << 20;
 constexpr const wchar_t* kCantOpen = L"Can't open %ls";
 
 // The sample each effect voice was last started with. A sample is freed only after every voice
@@ -102,39 +102,36 @@ void ReleaseSample(SoundEffect& effect) {
   effect.voice = -1;
 }
 
-// The system's name of a design path, or empty when it is too long to have been one.
-std::string NativeName(const wchar_t* path) {
-  if (path == nullptr || path[0] == L'\0' || std::wcslen(path) > kMaxPathCharacters) {
-    return {};
-  }
-  return host::CurrentHost().NativePath(path);
+// Longer than the handheld's path buffer: not a path the game could have built.
+bool PathFits(const wchar_t* path) {
+  return path != nullptr && path[0] != L'\0' && std::wcslen(path) <= kMaxPathCharacters;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-bool ReadWholeFile(const std::string& name, std::vector<uint8_t>& bytes) {
-  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(name.c_str(), "rb"));
-  if (file == nullptr || std::fseek(file.get(), 0, SEEK_END) != 0) {
+// The bytes of a sound file, whole; false for anything that is not a regular file of at most the cap.
+bool ReadSoundFile(const wchar_t* path, size_t maxBytes, std::vector<uint8_t>& bytes) {
+  if (!PathFits(path)) {
     return false;
   }
-  const long size = std::ftell(file.get());
-  if (size <= 0 || size > kMaxEffectFileBytes || std::fseek(file.get(), 0, SEEK_SET) != 0) {
-    return false;
-  }
-  bytes.resize(static_cast<size_t>(size));
-  return std::fread(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
+  return host::CurrentHost().ReadFile(path, maxBytes, bytes).status == host::FileRead::kRead && !bytes.empty();
 }
 
 SAMPLE* LoadCheckedWave(const wchar_t* path) {
-  const std::string name = NativeName(path);
   std::vector<uint8_t> bytes;
-  if (name.empty() || !ReadWholeFile(name, bytes) || !WaveLoaderCanTake(bytes.data(), bytes.size())) {
+  if (!ReadSoundFile(path, kMaxEffectFileBytes, bytes) || !WaveLoaderCanTake(bytes.data(), bytes.size())) {
     return nullptr;
   }
   // The bytes checked are the bytes loaded: libmikmod never reads the file a second time.
   return Sample_LoadMem(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()));
+}
+
+// libmikmod is handed the bytes we read, never the path: it would open a FIFO or a device itself.
+MODULE* LoadModuleBytes(const wchar_t* path) {
+  std::vector<uint8_t> bytes;
+  if (!ReadSoundFile(path, kMaxModuleFileBytes, bytes)) {
+    return nullptr;
+  }
+  return Player_LoadMem(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()), kModuleChannels,
+                        0);
 }
 
 struct ProcessPlayer {
@@ -335,8 +332,7 @@ void LoadMusic(MusicHandle* music, const wchar_t* absolutePath) {
   if (music == nullptr || music->module != nullptr) {
     return;
   }
-  const std::string name = NativeName(absolutePath);
-  MODULE* const module = name.empty() ? nullptr : Player_Load(name.c_str(), kModuleChannels, 0);
+  MODULE* const module = LoadModuleBytes(absolutePath);
   if (module == nullptr) {
     ReportFileError(kCantOpen, absolutePath);
     return;

@@ -166,6 +166,25 @@ std::string HeadlessHost::NativePath(const std::wstring& designPath) const {
   return path;
 }
 
+void HeadlessHost::InjectReadError(const std::string& nativePath, int error) {
+  if (error == 0) {
+    readErrors_.erase(nativePath);
+  } else {
+    readErrors_[nativePath] = error;
+  }
+}
+
+FileRead HeadlessHost::ReadFile(const std::wstring& designPath, size_t maxBytes, std::vector<uint8_t>& bytes) {
+  const std::string native = NativePath(designPath);
+  const FileRead read = ReadRegularFile(native, maxBytes, bytes);
+  const auto injected = readErrors_.find(native);
+  if (injected == readErrors_.end() || !read.Usable()) {
+    return read;
+  }
+  bytes.clear();
+  return FileRead{FileRead::kReadError, injected->second};
+}
+
 bool HeadlessHost::RegisterWindowClass(const std::wstring& className, WindowProc proc, bool) {
   if (className.empty() || proc == nullptr) {
     return false;

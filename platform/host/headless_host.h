@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,9 @@ class HeadlessHost final : public Host {
   void SetExecutableFolder(const std::string& folder);
   // The next TakeSurfacesLost answers true.
   void LoseSurfaces() { surfacesLost_ = true; }
+  // Every later read of that file (its system path) opens it and then fails with the error, as a
+  // disk that cannot be read does; 0 lets reads succeed again.
+  void InjectReadError(const std::string& nativePath, int error);
 
   // Input, posted to the main window (or queued for it until it exists).
   void KeyDown(uint32_t key, bool autoRepeat = false);
@@ -103,6 +107,8 @@ class HeadlessHost final : public Host {
   int32_t LastFrameHeight() const { return lastFrameHeight_; }
   uint16_t PixelAt(int32_t x, int32_t y) const;
   const std::vector<std::wstring>& MessageBoxes() const { return messageBoxes_; }
+  // Everything the program told the player through Notice, in order.
+  const std::vector<std::wstring>& Notices() const { return notices_; }
   WindowHandle MainWindow() const { return window_; }
   bool WindowMinimised() const { return minimised_; }
   bool FullScreen() const { return fullScreen_; }
@@ -117,6 +123,8 @@ class HeadlessHost final : public Host {
   bool PlatformType(std::wstring& type) const override;
   std::wstring ExecutablePath() const override;
   std::string NativePath(const std::wstring& designPath) const override;
+  FileRead ReadFile(const std::wstring& designPath, size_t maxBytes, std::vector<uint8_t>& bytes) override;
+  void Notice(const std::wstring& text) override { notices_.push_back(text); }
   uint32_t TickCount() override { return now_; }
   void Sleep(uint32_t milliseconds) override { AdvanceTime(milliseconds); }
   bool RegisterWindowClass(const std::wstring& className, WindowProc proc, bool doubleClicks) override;
@@ -183,6 +191,8 @@ class HeadlessHost final : public Host {
   int32_t lastFrameWidth_ = 0;
   int32_t lastFrameHeight_ = 0;
   std::vector<std::wstring> messageBoxes_;
+  std::vector<std::wstring> notices_;
+  std::map<std::string, int> readErrors_;
   FrameHook frameHook_;
   FrameHook idleHook_;
   HeadlessAudioStream audio_;

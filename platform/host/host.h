@@ -9,7 +9,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/host/file_read.h"
 #include "platform/host/result.h"
 
 namespace host {
@@ -104,6 +106,12 @@ class Host {
   virtual std::wstring ExecutablePath() const = 0;
   // The system's form of a design path (backslashes become the system separator), UTF-8.
   virtual std::string NativePath(const std::wstring& designPath) const = 0;
+  // Reads a file the game loads (data, images, sounds, packs), at most maxBytes of it, without
+  // blocking on what is not a regular file. Called by the loaders of each kind, with its own cap.
+  virtual FileRead ReadFile(const std::wstring& designPath, size_t maxBytes, std::vector<uint8_t>& bytes);
+  // Tells the player something the game cannot show on its own screens (a save that failed, a data
+  // file left alone); the desktop writes it on standard error.
+  virtual void Notice(const std::wstring& text);
 
   // --- Time -----------------------------------------------------------------------------------
   // Milliseconds since the device started; wraps at 2^32. The only clock in the program.

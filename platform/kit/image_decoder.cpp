@@ -1,7 +1,6 @@
 // Image decoding: reads the file through the host's path mapping and picks the decoder.
 #include "platform/kit/image_decoder.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -12,12 +11,9 @@
 namespace kit {
 namespace {
 
-// Far more than the largest image we accept needs (4096 x 4096 at 24 bits uncompressed).
-constexpr size_t kMaxFileBytes = 128u << 20;
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
+// Far more than any artwork of the game (the largest is well under 100 KB); a bigger file is not
+// an image of ours, and is refused before it can take much memory.
+constexpr size_t kMaxFileBytes = 16u << 20;
 
 }  // namespace
 
@@ -26,27 +22,20 @@ HRESULT DecodeImageFile(const wchar_t* path, DecodedImage& image) {
   if (path == nullptr) {
     return result::kInvalidArgument;
   }
-  const std::string native = host::CurrentHost().NativePath(path);
-  const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(native.c_str(), "rb"));
-  if (!file) {
-    return result::kKitFileNotFound;
-  }
   std::vector<uint8_t> bytes;
-  uint8_t buffer[65536];
-  for (;;) {
-    const size_t got = std::fread(buffer, 1, sizeof(buffer), file.get());
-    bytes.insert(bytes.end(), buffer, buffer + got);
-    if (bytes.size() > kMaxFileBytes) {
+  const host::FileRead read = host::CurrentHost().ReadFile(path, kMaxFileBytes, bytes);
+  switch (read.status) {
+    case host::FileRead::kRead:
+      return DecodeImage(bytes.data(), bytes.size(), image);
+    case host::FileRead::kCut:
+    case host::FileRead::kReadError:
       return result::kKitInvalidBitmap;
-    }
-    if (got < sizeof(buffer)) {
+    case host::FileRead::kMissing:
+    case host::FileRead::kNotRegular:
+    case host::FileRead::kCannotOpen:
       break;
-    }
   }
-  if (std::ferror(file.get()) != 0) {
-    return result::kKitInvalidBitmap;
-  }
-  return DecodeImage(bytes.data(), bytes.size(), image);
+  return result::kKitFileNotFound;
 }
 
 void TakeRgbaBytes(uint8_t* rgba, uint32_t width, uint32_t height, DecodedImage& image) {

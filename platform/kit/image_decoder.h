@@ -21,8 +21,9 @@ struct DecodedImage {
 };
 
 // Decodes the file at a design path (backslashes), mapped to the system's through the host.
-// result::kKitFileNotFound when the file cannot be opened; result::kKitInvalidBitmap when it is
-// truncated, corrupt, of an unsupported kind or too large. On failure the image is left empty.
+// result::kKitFileNotFound when the file cannot be opened or is no regular file (a FIFO or device
+// is never read); result::kKitInvalidBitmap when it cannot be read, is truncated, corrupt, of an
+// unsupported kind or too large (more than 16 MB, or a side above kMaxImageSide). On failure the image is left empty.
 HRESULT DecodeImageFile(const wchar_t* path, DecodedImage& image);
 
 // The same for bytes already in memory: PNG by its signature, BMP by "BM", otherwise JPEG.

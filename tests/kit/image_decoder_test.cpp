@@ -273,7 +273,8 @@ TEST(ImageDecoderTest, FilesAreFoundThroughTheHostAndChosenBySignature) {
   }
   kit::DecodedImage missing;
   EXPECT_EQ(kit::DecodeImageFile(folder.DesignPath("missing.png").c_str(), missing), result::kKitFileNotFound);
-  EXPECT_EQ(kit::DecodeImageFile(folder.DesignPath("").c_str(), missing), result::kKitInvalidBitmap);  // a folder
+  // A folder, like a pipe or a device, is never read: to the game it is not the image it looks for.
+  EXPECT_EQ(kit::DecodeImageFile(folder.DesignPath("").c_str(), missing), result::kKitFileNotFound);
 }
 
 TEST(ImageDecoderTest, SurfacesLoadTheirImageAndAreEmptyAfterAFailure) {

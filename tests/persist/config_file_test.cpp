@@ -151,4 +151,31 @@ TEST_F(ConfigFileTest, AFailedSaveLeavesTheOldFileAndNoNewOne) {
   EXPECT_TRUE(std::filesystem::is_directory(folder_.File("d.dat/inside")));
 }
 
+TEST_F(ConfigFileTest, AFileCostsNoMoreThanWhatIsInItAndAnyListGoesWithoutRecursion) {
+  // Each value takes the room its text needs, not the handheld's fixed 9000 bytes.
+  folder_.Write("t.dat", "a = 7\n");
+  QEX_ConfigFile file;
+  ASSERT_TRUE(file.Load(Path().c_str()));
+  EXPECT_LT(file.First()->value.capacity(), 64u);
+
+  // The first megabyte and at most kMaxEntries entries of it are kept; reading stops there.
+  std::string many;
+  for (size_t i = 0; i < QEX_ConfigFile::kMaxEntries + 10; ++i) {
+    many += "k" + std::to_string(i) + "=1\n";
+  }
+  EXPECT_EQ(LoadText(many).size(), QEX_ConfigFile::kMaxEntries);
+  const std::string tail = "last = 1\n";
+  std::string huge(QEX_ConfigFile::kMaxFileBytes, '\n');
+  EXPECT_TRUE(LoadText("first = 1\n" + huge + tail) == (Entries{{"first", "1"}}));
+
+  // A list far longer than any file gives is still destroyed one entry at a time.
+  auto head = std::make_unique<ConfigEntry>();
+  ConfigEntry* tailEntry = head.get();
+  for (int i = 0; i < 300000; ++i) {
+    tailEntry->next = std::make_unique<ConfigEntry>();
+    tailEntry = tailEntry->next.get();
+  }
+  head.reset();
+}
+
 }  // namespace

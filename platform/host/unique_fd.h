@@ -1,4 +1,4 @@
-// UniqueFd: a file descriptor that closes itself, for the files the game reads and writes whole.
+// UniqueFd: a file descriptor that closes itself, for the files and sockets the game reads and writes.
 #pragma once
 
 #include <unistd.h>

@@ -1,0 +1,45 @@
+// SettingsStore: when the data file is read, when it is written, and what the player is told.
+#include "persist/settings_store.h"
+
+#include <cstring>
+#include <string>
+
+#include "platform/host/host.h"
+#include "platform/host/utf8.h"
+
+void SettingsStore::Load(SettingsRecord& record) {
+  if (unsaved_) {
+    return;
+  }
+  const SettingsLoad loaded = ReadSettingsFile(record);
+  leftAlone_ = loaded.state == SettingsLoad::kUnreadable;
+  if (leftAlone_ && !toldLeftAlone_) {
+    toldLeftAlone_ = true;
+    host::CurrentHost().Notice(host::Utf8ToWide(SettingsFilePath() + " cannot be read (" + loaded.reason +
+                                                "): playing with the default settings and scores; the file is "
+                                                "left as it is, and nothing is saved while it cannot be read"));
+  }
+}
+
+bool SettingsStore::Save(const SettingsRecord& record) {
+  if (leftAlone_) {
+    // Already told when it was found: writing would put the defaults over what the file holds.
+    unsaved_ = true;
+    return false;
+  }
+  int error = 0;
+  if (SaveSettings(record, &error)) {
+    unsaved_ = false;
+    toldSaveFailed_ = false;
+    return true;
+  }
+  unsaved_ = true;
+  if (!toldSaveFailed_) {
+    toldSaveFailed_ = true;
+    const std::string why = error != 0 ? std::strerror(error) : "unknown error";
+    host::CurrentHost().Notice(host::Utf8ToWide("could not save " + SettingsFilePath() + " (" + why +
+                                                "): the settings, scores and suspended game are kept only "
+                                                "until the game ends"));
+  }
+  return false;
+}

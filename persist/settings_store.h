@@ -1,0 +1,27 @@
+// SettingsStore: "Tessarock.dat" as the game keeps it between its loads and saves: a file that could not be
+// read is never written over, and a record that a save could not write is never read back over.
+#pragma once
+
+#include "persist/settings_file.h"
+
+class SettingsStore {
+ public:
+  // ReadSettingsFile into the record, unless the record holds what no save could write (then the
+  // record is newer than the file and stays as it is). A file that is there but cannot be read
+  // gives the defaults, is told about once, and is not written from then on.
+  void Load(SettingsRecord& record);
+  // SaveSettings, unless the file could not be read. False when nothing was written: the record
+  // then keeps what the file lacks, and the first failure after a good save is told once.
+  bool Save(const SettingsRecord& record);
+
+  // The record holds what the file does not.
+  bool Unsaved() const { return unsaved_; }
+  // The file is there but could not be read, so it is left as it is.
+  bool LeftAlone() const { return leftAlone_; }
+
+ private:
+  bool leftAlone_ = false;
+  bool unsaved_ = false;
+  bool toldLeftAlone_ = false;
+  bool toldSaveFailed_ = false;
+};
