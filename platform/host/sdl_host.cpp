@@ -158,6 +158,11 @@ WindowHandle SdlHost::CreateMainWindow(const std::wstring& className, const std:
     }
     return 0;
   }
+  // Never a second window unprotected: only the copy that holds the socket opens one.
+  if (!instance_.Listening() &&
+      (claimRefused_ || ClaimInstance(className, title) != SingleInstance::Claimed::kTheOne)) {
+    return 0;
+  }
   window_ = SDL_CreateWindow(WideToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              options_.width * scale_, options_.height * scale_, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
@@ -167,13 +172,6 @@ WindowHandle SdlHost::CreateMainWindow(const std::wstring& className, const std:
   // Never smaller than the screen at scale 1, so the whole display can always be seen.
   SDL_SetWindowMinimumSize(window_, options_.width, options_.height);
   handle_ = kMainWindow;
-  const uint32_t toFront = toFrontEvent_;
-  instance_.Listen(SingleInstance::SocketPathFor(className), title, [toFront] {
-    SDL_Event event;
-    SDL_zero(event);
-    event.type = toFront;
-    SDL_PushEvent(&event);  // safe from any thread; wakes the message wait
-  });
   void* parameter = createParameter;
   proc_(handle_, kMsgCreate, 0, reinterpret_cast<intptr_t>(&parameter));
   return handle_;
@@ -374,12 +372,37 @@ void SdlHost::SetForegroundWindow(WindowHandle window) {
 }
 
 WindowHandle SdlHost::FindWindow(const std::wstring& className, const std::wstring& title) {
-  const std::string socket = SingleInstance::SocketPathFor(className);
-  if (instance_.Listening() || !SingleInstance::AskRunning(socket, title)) {
+  if (instance_.Listening()) {
     return 0;
   }
-  runningCopySocket_ = socket;
-  return kRunningCopyWindow;
+  // Asking first and listening later let several copies starting together all find nobody: the
+  // claim binds first and asks only when the socket is taken.
+  return ClaimInstance(className, title) == SingleInstance::Claimed::kAnother ? kRunningCopyWindow : 0;
+}
+
+SingleInstance::Claimed SdlHost::ClaimInstance(const std::wstring& className, const std::wstring& title) {
+  const std::string socket = SingleInstance::SocketPathFor(className);
+  const uint32_t toFront = toFrontEvent_;
+  std::string reason;
+  const SingleInstance::Claimed claimed = instance_.Claim(
+      socket, title,
+      [toFront] {
+        if (toFront == 0) {
+          return;
+        }
+        SDL_Event event;
+        SDL_zero(event);
+        event.type = toFront;
+        SDL_PushEvent(&event);  // safe from any thread; wakes the message wait
+      },
+      &reason);
+  if (claimed == SingleInstance::Claimed::kAnother) {
+    runningCopySocket_ = socket;
+  } else if (claimed == SingleInstance::Claimed::kRefused) {
+    claimRefused_ = true;
+    std::fprintf(stderr, "tessarock: not starting, as it cannot make sure no other copy runs: %s\n", reason.c_str());
+  }
+  return claimed;
 }
 
 void SdlHost::SetWindowIcon(WindowHandle window, const uint32_t* pixels, int32_t width, int32_t height) {

@@ -73,6 +73,8 @@ class SdlHost final : public Host {
   void Translate(const SDL_Event& event);
   void Post(uint32_t message, uintptr_t wParam, intptr_t lParam);
   void BringToFront();
+  // Becomes the one running copy, finds the one that runs, or says on standard error why neither.
+  SingleInstance::Claimed ClaimInstance(const std::wstring& className, const std::wstring& title);
   bool CreateRenderer();
   void DestroyRenderer();
   void Pace();
@@ -101,6 +103,7 @@ class SdlHost final : public Host {
   bool keysHeld_ = false;
   bool stylusDown_ = false;
   SingleInstance instance_;
+  bool claimRefused_ = false;  // said once; the window is then never opened
   std::string runningCopySocket_;
 };
 

@@ -1,23 +1,28 @@
-// SingleInstance over a Unix stream socket: one short request line, one short answer line.
+// SingleInstance over a Unix stream socket claimed under a lock file: one short request line, one short answer line.
 #include "platform/host/single_instance.h"
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/host/unique_fd.h"
 #include "platform/host/utf8.h"
 
 namespace host {
 namespace {
 
 constexpr int kAnswerTimeoutMilliseconds = 2000;
+constexpr int kLockWaitMilliseconds = 5000;
 
 // Only characters every file system takes, so the class name cannot climb out of the folder.
 std::string FileSafe(const std::wstring& text) {
@@ -39,22 +44,6 @@ bool FillAddress(const std::string& path, sockaddr_un& address) {
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
   return true;
 }
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) {
-      close(fd_);
-    }
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 bool WriteAll(int fd, const std::string& text) {
   size_t sent = 0;
@@ -90,23 +79,91 @@ bool ReadLine(int fd, std::string& line) {
   return false;
 }
 
-// One request to the copy on the socket; false when no copy of this user answers.
-bool Ask(const std::string& socketPath, const std::string& request, std::string& answer) {
+// Connects to the socket; 0, or the errno of the failed connect (ECONNREFUSED: nobody listens).
+int Connect(const std::string& socketPath, int& fd) {
   sockaddr_un address;
   if (!FillAddress(socketPath, address)) {
-    return false;
+    return ENAMETOOLONG;
   }
-  // A socket someone else made is not our running copy.
-  struct stat info;
-  if (lstat(socketPath.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode) || info.st_uid != getuid()) {
-    return false;
+  fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    return errno;
   }
-  const Fd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  if (fd.get() < 0 || connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    return false;
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    const int error = errno;
+    close(fd);
+    fd = -1;
+    return error;
   }
-  return WriteAll(fd.get(), request + "\n") && ReadLine(fd.get(), answer);
+  return 0;
 }
+
+// A socket someone else made is not our running copy.
+bool IsOurSocket(const std::string& socketPath) {
+  struct stat info;
+  return lstat(socketPath.c_str(), &info) == 0 && S_ISSOCK(info.st_mode) && info.st_uid == getuid();
+}
+
+// One request on a connected socket; false when no answer line comes.
+bool Request(int fd, const std::string& request, std::string& answer) {
+  return WriteAll(fd, request + "\n") && ReadLine(fd, answer);
+}
+
+// One request to the copy on the socket; false when no copy of this user answers.
+bool Ask(const std::string& socketPath, const std::string& request, std::string& answer) {
+  if (!IsOurSocket(socketPath)) {
+    return false;
+  }
+  int raw = -1;
+  if (Connect(socketPath, raw) != 0) {
+    return false;
+  }
+  const UniqueFd fd(raw);
+  return Request(fd.get(), request, answer);
+}
+
+void Say(std::string* reason, const std::string& text) {
+  if (reason != nullptr) {
+    *reason = text;
+  }
+}
+
+int OpenLockFile(const std::string& path) {
+  return open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+}
+
+// The lock file beside the socket, held while a copy claims the socket or gives it up. A holder
+// that dies lets go of it with its last descriptor, so it can never be left locked.
+class ClaimLock {
+ public:
+  ClaimLock(const std::string& socketPath, std::string* reason) : path_(socketPath + ".lock"), fd_(OpenLockFile(path_)) {
+    struct stat info;
+    if (fd_.get() < 0) {
+      Say(reason, "cannot open " + path_ + " (" + std::strerror(errno) + ")");
+      return;
+    }
+    if (fstat(fd_.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != getuid()) {
+      Say(reason, path_ + " is not this user's lock file");
+      return;
+    }
+    // Each holder keeps it for a few milliseconds (at most one answer's wait), so this is ample.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMilliseconds);
+    while (flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
+      if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > deadline) {
+        Say(reason, "cannot lock " + path_ + " (" + std::strerror(errno) + ")");
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    held_ = true;
+  }
+  bool Held() const { return held_; }
+
+ private:
+  std::string path_;
+  UniqueFd fd_;
+  bool held_ = false;
+};
 
 }  // namespace
 
@@ -114,7 +171,10 @@ std::string SingleInstance::SocketPathFor(const std::wstring& className) {
   const std::string name = FileSafe(className);
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   struct stat info;
-  if (runtime != nullptr && runtime[0] == '/' && stat(runtime, &info) == 0 && S_ISDIR(info.st_mode)) {
+  // The runtime folder only when this user may make the socket there; otherwise the /tmp place,
+  // so a broken runtime folder never leaves the game without its one-copy guard.
+  if (runtime != nullptr && runtime[0] == '/' && stat(runtime, &info) == 0 && S_ISDIR(info.st_mode) &&
+      info.st_uid == getuid() && access(runtime, W_OK | X_OK) == 0) {
     const std::string path = std::string(runtime) + "/tessarock-" + name + ".sock";
     if (path.size() < sizeof(sockaddr_un{}.sun_path)) {
       return path;
@@ -137,33 +197,77 @@ bool SingleInstance::AskToFront(const std::string& socketPath) {
 
 SingleInstance::~SingleInstance() { Stop(); }
 
-bool SingleInstance::Listen(const std::string& socketPath, const std::wstring& title, std::function<void()> toFront) {
+SingleInstance::Claimed SingleInstance::Claim(const std::string& socketPath, const std::wstring& title,
+                                              std::function<void()> toFront, std::string* reason) {
   Stop();
   sockaddr_un address;
   if (!FillAddress(socketPath, address)) {
-    return false;
+    Say(reason, "the socket path " + socketPath + " is too long");
+    return Claimed::kRefused;
   }
-  std::string answer;
-  if (Ask(socketPath, "ping", answer)) {
-    return false;  // another copy answers here
+  const ClaimLock lock(socketPath, reason);
+  if (!lock.Held()) {
+    return Claimed::kRefused;
   }
-  // Nobody answers: whatever is left at the path is a stale socket of a copy that died.
-  unlink(socketPath.c_str());
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) {
-    return false;
-  }
-  const mode_t oldMask = umask(077);
-  const bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  umask(oldMask);
-  if (!bound || listen(fd, 8) != 0 || pipe2(wakeFds_, O_CLOEXEC) != 0) {
+  // Twice at most: a socket found dead is removed once, and then bound.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+      Say(reason, std::string("no socket (") + std::strerror(errno) + ")");
+      return Claimed::kRefused;
+    }
+    const mode_t oldMask = umask(077);
+    const bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    const int bindError = errno;
+    umask(oldMask);
     if (bound) {
-      unlink(socketPath.c_str());
+      return StartListening(fd, socketPath, title, std::move(toFront), reason) ? Claimed::kTheOne : Claimed::kRefused;
     }
     close(fd);
+    if (bindError != EADDRINUSE) {
+      Say(reason, "cannot make " + socketPath + " (" + std::strerror(bindError) + ")");
+      return Claimed::kRefused;
+    }
+    if (!IsOurSocket(socketPath)) {
+      Say(reason, socketPath + " is there but is not this user's socket");
+      return Claimed::kRefused;
+    }
+    int raw = -1;
+    const int connectError = Connect(socketPath, raw);
+    if (connectError == ECONNREFUSED) {
+      // Nobody listens, and under the lock nobody can be about to: a copy that died left it.
+      unlink(socketPath.c_str());
+      continue;
+    }
+    if (connectError != 0) {
+      Say(reason, "cannot reach " + socketPath + " (" + std::strerror(connectError) + ")");
+      return Claimed::kRefused;
+    }
+    const UniqueFd connection(raw);
+    std::string answer;
+    if (!Request(connection.get(), "find " + WideToUtf8(title), answer)) {
+      Say(reason, "a copy holds " + socketPath + " but does not answer");
+      return Claimed::kRefused;
+    }
+    if (answer != "yes") {
+      Say(reason, "another program answers on " + socketPath);
+      return Claimed::kRefused;
+    }
+    return Claimed::kAnother;
+  }
+  Say(reason, "cannot replace the dead socket " + socketPath);
+  return Claimed::kRefused;
+}
+
+bool SingleInstance::StartListening(int boundFd, const std::string& socketPath, const std::wstring& title,
+                                    std::function<void()> toFront, std::string* reason) {
+  if (listen(boundFd, 16) != 0 || pipe2(wakeFds_, O_CLOEXEC) != 0) {
+    Say(reason, std::string("cannot listen on ") + socketPath + " (" + std::strerror(errno) + ")");
+    unlink(socketPath.c_str());
+    close(boundFd);
     return false;
   }
-  listenFd_ = fd;
+  listenFd_ = boundFd;
   path_ = socketPath;
   title_ = title;
   toFront_ = std::move(toFront);
@@ -182,12 +286,18 @@ void SingleInstance::Stop() {
   if (thread_.joinable()) {
     thread_.join();
   }
-  close(listenFd_);
+  {
+    // Gone from the path before it stops listening, and under the lock: a copy starting now finds
+    // either this one answering or no socket at all, never one it would take for dead and replace
+    // just before this copy removed the replacement.
+    const ClaimLock lock(path_, nullptr);
+    unlink(path_.c_str());
+    close(listenFd_);
+  }
   close(wakeFds_[0]);
   close(wakeFds_[1]);
   listenFd_ = -1;
   wakeFds_[0] = wakeFds_[1] = -1;
-  unlink(path_.c_str());
   path_.clear();
 }
 
@@ -201,7 +311,7 @@ void SingleInstance::Serve() {
       return;
     }
     if ((p[0].revents & POLLIN) != 0) {
-      const Fd connection(accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC));
+      const UniqueFd connection(accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC));
       if (connection.get() >= 0) {
         Answer(connection.get());
       }

@@ -1,5 +1,5 @@
-// SingleInstance: one running copy per user and window class, found and brought to the front
-// through a Unix socket in the user's runtime folder.
+// SingleInstance: one running copy per user and window class, claimed atomically and brought to
+// the front through a Unix socket in the user's runtime folder (or in /tmp when that is unusable).
 #pragma once
 
 #include <functional>
@@ -10,7 +10,15 @@ namespace host {
 
 class SingleInstance {
  public:
-  // The socket of a window class: in $XDG_RUNTIME_DIR, or in /tmp with the user id in the name.
+  // What Claim came to.
+  enum class Claimed {
+    kTheOne,     // this copy answers on the socket now
+    kAnother,    // another copy of this title answers: it is the running copy
+    kRefused,    // neither could be made sure of (the reason says why): this copy must not run
+  };
+
+  // The socket of a window class: in $XDG_RUNTIME_DIR when that is a folder this user may write,
+  // else in /tmp with the user id in the name.
   static std::string SocketPathFor(const std::wstring& className);
 
   // Asks the copy listening on that socket whether its main window has this title.
@@ -23,14 +31,19 @@ class SingleInstance {
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
 
-  // Becomes the running copy: answers on the socket until Stop. toFront is called on the
-  // listener's own thread when another copy asks. False when the socket cannot be made or
-  // another copy already answers on it.
-  bool Listen(const std::string& socketPath, const std::wstring& title, std::function<void()> toFront);
+  // Becomes the running copy unless another one answers. The socket is bound first: of any number
+  // of copies starting at once exactly one binds it; the others find it answering. A socket left
+  // by a copy that died is replaced. The steps run under a lock file beside the socket, so no copy
+  // can take a socket for dead while its owner is still between binding and listening. toFront is
+  // called on the listener's own thread when another copy asks.
+  Claimed Claim(const std::string& socketPath, const std::wstring& title, std::function<void()> toFront,
+                std::string* reason = nullptr);
   void Stop();
   bool Listening() const { return listenFd_ >= 0; }
 
  private:
+  bool StartListening(int boundFd, const std::string& socketPath, const std::wstring& title,
+                      std::function<void()> toFront, std::string* reason);
   void Serve();
   void Answer(int connection);
 
