@@ -66,6 +66,8 @@ bool ParseDeviceOptions(int argc, const char* const* argv, DeviceOptions& option
     }
     if (arg == "--help" || arg == "-h") {
       parsed.help = true;
+    } else if (arg == "--smooth" || arg == "--no-smooth") {
+      parsed.smooth = arg == "--smooth" ? 1 : 0;
     } else if (arg == "--pocketpc") {
       parsed.platformType = L"PocketPC";
     } else if (arg == "--smartphone") {
@@ -103,12 +105,16 @@ std::string DeviceOptionsHelp(const std::string& program) {
          "                   size from 32 to 4096 on a side will do\n"
          "  --pocketpc       a Pocket PC, worked with the stylus (the default)\n"
          "  --smartphone     a Smartphone handset, worked with the keys\n"
-         "  --scale N        window pixels per screen pixel, 1 to 16 (default: the\n"
-         "                   largest whole number that fits the desktop)\n"
+         "  --scale N        window pixels per screen pixel, 1 to 16 (default: the one\n"
+         "                   of the last run, or the largest whole number that fits)\n"
+         "  --smooth         let the picture fill a resized or full-screen window at\n"
+         "                   any scale; --no-smooth keeps to whole scales (remembered)\n"
          "  -h, --help       show this text and start nothing\n"
          "\n"
          "Keys: arrows move, Return is start, Z (or Space), X and C are the action keys,\n"
-         "F1 and F2 the left and right soft keys. The left mouse button is the stylus.\n";
+         "F1 and F2 the left and right soft keys. The left mouse button is the stylus.\n"
+         "F11 or Alt+Enter switches full screen. The window's scale, full screen and smooth\n"
+         "choices are kept in $XDG_CONFIG_HOME/tessarock (~/.config/tessarock).\n";
 }
 
 int32_t FittingScale(int32_t width, int32_t height, int32_t desktopWidth, int32_t desktopHeight) {

@@ -11,7 +11,8 @@ struct DeviceOptions {
   int32_t width = 240;
   int32_t height = 320;
   std::wstring platformType = L"PocketPC";  // or "SmartPhone"
-  int32_t scale = 0;                        // 0: the largest whole number that fits the desktop
+  int32_t scale = 0;                        // 0: as remembered, else the largest whole number that fits
+  int32_t smooth = -1;                      // --smooth 1, --no-smooth 0, -1: as remembered
   bool help = false;                        // --help: list the options and start nothing
 };
 

@@ -344,6 +344,9 @@ void HeadlessHost::Present(const uint16_t* pixels, int32_t pitchInPixels, int32_
                 pixels + static_cast<std::ptrdiff_t>(y) * pitchInPixels, static_cast<size_t>(width) * sizeof(uint16_t));
   }
   ++framesPresented_;
+  if (!shown_.Update(pixels, pitchInPixels, width, height).Empty()) {
+    ++framesShown_;
+  }
   if (frameHook_ && !inHook_) {
     inHook_ = true;
     frameHook_(*this);

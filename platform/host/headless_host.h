@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/host/host.h"
+#include "platform/host/presented_frame.h"
 
 namespace host {
 
@@ -102,6 +103,8 @@ class HeadlessHost final : public Host {
 
   // --- What the test observes -----------------------------------------------------------------
   uint64_t FramesPresented() const { return framesPresented_; }
+  // Presented frames that differed from the one before, as the desktop host would send them.
+  uint64_t FramesShown() const { return framesShown_; }
   const std::vector<uint16_t>& LastFrame() const { return lastFrame_; }
   int32_t LastFrameWidth() const { return lastFrameWidth_; }
   int32_t LastFrameHeight() const { return lastFrameHeight_; }
@@ -187,6 +190,8 @@ class HeadlessHost final : public Host {
   bool inHook_ = false;
   uint32_t foregroundRequests_ = 0;
   uint64_t framesPresented_ = 0;
+  uint64_t framesShown_ = 0;
+  PresentedFrame shown_;
   std::vector<uint16_t> lastFrame_;
   int32_t lastFrameWidth_ = 0;
   int32_t lastFrameHeight_ = 0;

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/host/screen_layout.h"
+#include "platform/host/desktop_choices.h"
 #include "platform/host/utf8.h"
 
 namespace host {
@@ -68,7 +68,8 @@ bool DriverAskedFor() {
 
 }  // namespace
 
-SdlHost::SdlHost(const DeviceOptions& options) : options_(options) {
+SdlHost::SdlHost(const DeviceOptions& options)
+    : options_(options), presenter_(LoadDesktopChoices(DesktopChoicesFolder()), DesktopChoicesFolder()) {
   SDL_SetMainReady();
   audio_ = std::make_unique<SdlAudioStream>();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");         // nearest neighbour
@@ -85,20 +86,26 @@ SdlHost::SdlHost(const DeviceOptions& options) : options_(options) {
     video_ = true;
     toFrontEvent_ = SDL_RegisterEvents(1);
   }
-  scale_ = options_.scale;
-  if (scale_ <= 0) {
-    SDL_Rect usable{0, 0, 0, 0};
-    if (video_ && SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-      scale_ = FittingScale(options_.width, options_.height, usable.w, usable.h);
-    } else {
-      scale_ = 1;
-    }
+  // The scale asked for, else the one remembered, never larger than the desktop takes.
+  SDL_Rect usable{0, 0, 0, 0};
+  const bool desktopKnown = video_ && SDL_GetDisplayUsableBounds(0, &usable) == 0;
+  const int32_t fitting = desktopKnown ? FittingScale(options_.width, options_.height, usable.w, usable.h) : 1;
+  if (options_.scale > 0) {
+    scale_ = options_.scale;
+    presenter_.RememberScale(scale_);
+  } else if (presenter_.RememberedScale() > 0) {
+    scale_ = desktopKnown ? std::min(presenter_.RememberedScale(), fitting) : presenter_.RememberedScale();
+  } else {
+    scale_ = fitting;
+  }
+  if (options_.smooth >= 0) {
+    presenter_.SetSmooth(options_.smooth != 0);
   }
 }
 
 SdlHost::~SdlHost() {
   instance_.Stop();
-  DestroyRenderer();
+  presenter_.Detach();
   if (window_ != nullptr) {
     SDL_DestroyWindow(window_);
     window_ = nullptr;
@@ -163,14 +170,22 @@ WindowHandle SdlHost::CreateMainWindow(const std::wstring& className, const std:
       (claimRefused_ || ClaimInstance(className, title) != SingleInstance::Claimed::kTheOne)) {
     return 0;
   }
+  // Made once, with what its presentation needs: SDL would make it again for a renderer it lacks.
+  const uint32_t flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | presenter_.ChooseWindowFlags();
   window_ = SDL_CreateWindow(WideToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             options_.width * scale_, options_.height * scale_, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+                             options_.width * scale_, options_.height * scale_, flags);
+  if (window_ == nullptr && flags != (SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE)) {
+    window_ = SDL_CreateWindow(WideToUtf8(title).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options_.width * scale_, options_.height * scale_,
+                               SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | presenter_.FallBackToSurface());
+  }
   if (window_ == nullptr) {
     std::fprintf(stderr, "tessarock: could not open a window (%s)\n", SDL_GetError());
     return 0;
   }
   // Never smaller than the screen at scale 1, so the whole display can always be seen.
   SDL_SetWindowMinimumSize(window_, options_.width, options_.height);
+  presenter_.Attach(window_);
   handle_ = kMainWindow;
   void* parameter = createParameter;
   proc_(handle_, kMsgCreate, 0, reinterpret_cast<intptr_t>(&parameter));
@@ -185,8 +200,7 @@ void SdlHost::DestroyMainWindow(WindowHandle window) {
     proc_(handle_, kMsgDestroy, 0, 0);
   }
   instance_.Stop();
-  DestroyRenderer();
-  screenOpen_ = false;
+  presenter_.Detach();
   SDL_DestroyWindow(window_);
   window_ = nullptr;
   handle_ = 0;
@@ -245,6 +259,9 @@ void SdlHost::Translate(const SDL_Event& event) {
     BringToFront();
     return;
   }
+  if (presenter_.HandleEvent(event)) {
+    return;
+  }
   switch (event.type) {
     case SDL_QUIT:  // the window's close button, or the session asking the program to end
       Post(kMsgSysCommand, kSysCommandClose, 0);
@@ -297,14 +314,8 @@ void SdlHost::Translate(const SDL_Event& event) {
       }
       break;
     case SDL_RENDER_TARGETS_RESET:
-      surfacesLost_ = true;
-      break;
     case SDL_RENDER_DEVICE_RESET:
       surfacesLost_ = true;
-      if (screenOpen_) {
-        DestroyRenderer();
-        CreateRenderer();
-      }
       break;
     default:
       break;
@@ -431,136 +442,20 @@ void SdlHost::ShowMessageBox(WindowHandle owner, const std::wstring& text, const
   std::fprintf(stderr, "%s: %s\n", title.c_str(), message.c_str());
 }
 
-bool SdlHost::CreateRenderer() {
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (renderer_ == nullptr) {
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  }
-  if (renderer_ == nullptr) {
-    std::fprintf(stderr, "tessarock: could not draw in the window (%s)\n", SDL_GetError());
-    return false;
-  }
-  SDL_RendererInfo info;
-  // SDL's software renderer copies to the window surface without waiting for the monitor,
-  // whatever its flags say.
-  vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 &&
-           info.name != nullptr && std::strcmp(info.name, "software") != 0;
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, screenWidth_,
-                               screenHeight_);
-  if (texture_ == nullptr) {
-    std::fprintf(stderr, "tessarock: no 16-bit picture of %dx%d (%s)\n", screenWidth_, screenHeight_,
-                 SDL_GetError());
-    return false;
-  }
-  nextPresent_ = 0;
-  lastPresent_ = 0;
-  unpacedFrames_ = 0;
-  return true;
-}
-
-void SdlHost::DestroyRenderer() {
-  if (texture_ != nullptr) {
-    SDL_DestroyTexture(texture_);
-    texture_ = nullptr;
-  }
-  if (renderer_ != nullptr) {
-    SDL_DestroyRenderer(renderer_);
-    renderer_ = nullptr;
-  }
-}
-
 HRESULT SdlHost::OpenScreen(int32_t width, int32_t height) {
   if (window_ == nullptr || width <= 0 || height <= 0) {
     return result::kFail;
   }
-  DestroyRenderer();
-  screenWidth_ = width;
-  screenHeight_ = height;
-  if (!CreateRenderer()) {
-    const bool noPicture = renderer_ != nullptr;
-    DestroyRenderer();
-    return noPicture ? result::kKitNo16BitDisplay : result::kFail;
-  }
-  screenOpen_ = true;
-  return result::kOk;
+  return presenter_.Open(width, height) ? result::kOk : result::kFail;
 }
 
-void SdlHost::CloseScreen() {
-  DestroyRenderer();
-  screenOpen_ = false;
-}
+void SdlHost::CloseScreen() { presenter_.Close(); }
 
 void SdlHost::Present(const uint16_t* pixels, int32_t pitchInPixels, int32_t width, int32_t height) {
-  if (!screenOpen_ || pixels == nullptr || width != screenWidth_ || height != screenHeight_) {
-    return;
-  }
-  if (texture_ == nullptr && !CreateRenderer()) {
-    return;
-  }
-  SDL_UpdateTexture(texture_, nullptr, pixels, pitchInPixels * static_cast<int>(sizeof(uint16_t)));
-  int outputWidth = 0;
-  int outputHeight = 0;
-  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-  const ScreenLayout layout = FitScreen(outputWidth, outputHeight, screenWidth_, screenHeight_);
-  const SDL_Rect target{layout.x, layout.y, screenWidth_ * layout.scale, screenHeight_ * layout.scale};
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-  SDL_RenderPresent(renderer_);
-  Pace();
+  presenter_.Present(pixels, pitchInPixels, width, height);
 }
 
-void SdlHost::Pace() {
-  const uint64_t frequency = SDL_GetPerformanceFrequency();
-  const uint64_t now = SDL_GetPerformanceCounter();
-  if (vsync_) {
-    // Some drivers promise to wait for the monitor and do not (SDL's stand-in drivers, some hidden
-    // windows); frames that keep coming faster than any monitor refreshes mean nothing waits.
-    if (lastPresent_ != 0 && now - lastPresent_ < frequency * 3 / 1000) {
-      if (++unpacedFrames_ >= 30) {
-        vsync_ = false;
-        nextPresent_ = 0;
-      }
-    } else {
-      unpacedFrames_ = 0;
-    }
-    lastPresent_ = now;
-    return;
-  }
-  // No monitor to wait for: keep to 60 frames a second, as a display's refresh would.
-  const uint64_t period = frequency / 60;
-  if (nextPresent_ == 0 || now > nextPresent_ + period) {
-    nextPresent_ = now + period;  // the first frame, or one that came late: start afresh
-    return;
-  }
-  if (now < nextPresent_) {
-    const uint64_t waitMs = (nextPresent_ - now) * 1000 / frequency;
-    if (waitMs > 0) {
-      SDL_Delay(static_cast<uint32_t>(waitMs));
-    }
-  }
-  nextPresent_ += period;
-}
-
-void SdlHost::WindowToDisplay(int32_t& x, int32_t& y) const {
-  if (window_ == nullptr || screenWidth_ <= 0 || screenHeight_ <= 0) {
-    return;
-  }
-  int windowWidth = 0;
-  int windowHeight = 0;
-  SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
-  int outputWidth = windowWidth;
-  int outputHeight = windowHeight;
-  if (renderer_ != nullptr) {
-    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-  }
-  // Window points become drawable pixels first (they differ on high-density screens).
-  if (windowWidth > 0 && windowHeight > 0) {
-    x = x * outputWidth / windowWidth;
-    y = y * outputHeight / windowHeight;
-  }
-  AreaToScreen(FitScreen(outputWidth, outputHeight, screenWidth_, screenHeight_), x, y);
-}
+void SdlHost::WindowToDisplay(int32_t& x, int32_t& y) const { presenter_.WindowToDisplay(x, y); }
 
 bool SdlHost::TakeSurfacesLost() {
   const bool lost = surfacesLost_;

@@ -1,5 +1,5 @@
 // SdlHost: the desktop as the device. The screen is a window scaled by a whole number with
-// nearest-neighbour pixels, the left mouse button is the stylus, the keyboard holds the hardware
+// nearest-neighbour pixels (SdlPresenter), the left mouse button is the stylus, the keyboard holds the hardware
 // keys, the flip is paced by the monitor, and a Unix socket keeps to one running copy.
 #pragma once
 
@@ -11,11 +11,10 @@
 #include "platform/host/device_options.h"
 #include "platform/host/host.h"
 #include "platform/host/sdl_audio_stream.h"
+#include "platform/host/sdl_presenter.h"
 #include "platform/host/single_instance.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 union SDL_Event;
 
 namespace host {
@@ -32,6 +31,8 @@ class SdlHost final : public Host {
 
   bool HasDisplay() const { return video_; }
   int32_t Scale() const { return scale_; }
+  // The window's picture: how it is presented, how often, full screen or not.
+  const SdlPresenter& Presenter() const { return presenter_; }
 
   int32_t ScreenWidth() const override { return options_.width; }
   int32_t ScreenHeight() const override { return options_.height; }
@@ -75,9 +76,6 @@ class SdlHost final : public Host {
   void BringToFront();
   // Becomes the one running copy, finds the one that runs, or says on standard error why neither.
   SingleInstance::Claimed ClaimInstance(const std::wstring& className, const std::wstring& title);
-  bool CreateRenderer();
-  void DestroyRenderer();
-  void Pace();
 
   DeviceOptions options_;
   std::unique_ptr<SdlAudioStream> audio_;
@@ -90,15 +88,7 @@ class SdlHost final : public Host {
   bool doubleClicks_ = false;
   SDL_Window* window_ = nullptr;
   WindowHandle handle_ = 0;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int32_t screenWidth_ = 0;
-  int32_t screenHeight_ = 0;
-  bool screenOpen_ = false;
-  bool vsync_ = false;  // the monitor paces the flip; otherwise Present keeps to 60 frames a second
-  uint64_t nextPresent_ = 0;  // performance-counter time before which no frame is shown
-  uint64_t lastPresent_ = 0;
-  int32_t unpacedFrames_ = 0;  // frames in a row that a promised vsync did not hold back
+  SdlPresenter presenter_;
   bool surfacesLost_ = false;
   bool keysHeld_ = false;
   bool stylusDown_ = false;

@@ -50,4 +50,45 @@ TEST(ScreenLayoutTest, WindowPointsMapToTheDisplayPixelUnderThem) {
   }
 }
 
+TEST(ScreenLayoutTest, EveryWholeScaleMapsEachWindowPixelToTheSquareItBelongsTo) {
+  for (int32_t scale = 1; scale <= 16; ++scale) {
+    // Bars of 7 and 3 pixels on each side.
+    const host::ScreenLayout layout = host::FitScreen(176 * scale + 14, 220 * scale + 6, 176, 220);
+    ASSERT_EQ(layout.scale, scale);
+    ASSERT_FALSE(layout.Smooth());
+    for (int32_t wx = 0; wx < 176 * scale + 14; wx += 1 + scale / 3) {
+      int32_t x = wx;
+      int32_t y = wx % (220 * scale + 6);
+      const int32_t wy = y;
+      host::AreaToScreen(layout, x, y);
+      const auto floorDiv = [scale](int32_t v) { return v >= 0 ? v / scale : -((-v + scale - 1) / scale); };
+      ASSERT_EQ(x, floorDiv(wx - 7)) << "scale " << scale << " at " << wx;
+      ASSERT_EQ(y, floorDiv(wy - 3)) << "scale " << scale << " at " << wy;
+    }
+  }
+}
+
+TEST(ScreenLayoutTest, SmoothFillsTheWindowInTheScreensProportionsAndMapsBack) {
+  const host::ScreenLayout layout = host::FitScreenSmooth(500, 700, 240, 320);
+  EXPECT_EQ(layout.scale, 2);
+  EXPECT_EQ(layout.width, 500);
+  EXPECT_EQ(layout.height, 666);
+  EXPECT_EQ(layout.x, 0);
+  EXPECT_EQ(layout.y, 17);
+  EXPECT_TRUE(layout.Smooth());
+  int32_t x = 250;
+  int32_t y = 17 + 333;
+  host::AreaToScreen(layout, x, y);
+  EXPECT_EQ(x, 120);
+  EXPECT_EQ(y, 160);
+  x = 499;
+  y = 17 + 665;
+  host::AreaToScreen(layout, x, y);
+  EXPECT_EQ(x, 239);
+  EXPECT_EQ(y, 319);
+  // An exact whole fit is the whole-scale layout; a window smaller than the screen is cut as before.
+  EXPECT_FALSE(host::FitScreenSmooth(720, 960, 240, 320).Smooth());
+  EXPECT_EQ(host::FitScreenSmooth(100, 100, 240, 320).x, -70);
+}
+
 }  // namespace

@@ -21,6 +21,12 @@ int main(int argc, char** argv) {
   if (ownRuntime) {
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
   }
+  // Likewise a configuration folder: the player's remembered window choices are never read or written.
+  std::string config = (std::filesystem::temp_directory_path() / "tessarock_config_XXXXXX").string();
+  const bool haveConfig = mkdtemp(config.data()) != nullptr;
+  if (haveConfig) {
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  }
   testing::InitGoogleTest(&argc, argv);
   host::HeadlessHost device;
   host::InstallHost(&device);
@@ -29,6 +35,10 @@ int main(int argc, char** argv) {
   if (ownRuntime) {
     std::error_code ignored;
     std::filesystem::remove_all(runtime, ignored);
+  }
+  if (haveConfig) {
+    std::error_code ignored;
+    std::filesystem::remove_all(config, ignored);
   }
   return rc;
 }

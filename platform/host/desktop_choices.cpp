@@ -1,0 +1,163 @@
+// Reading and writing the desktop's remembered choices.
+#include "platform/host/desktop_choices.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "platform/host/device_options.h"
+
+namespace host {
+namespace {
+
+constexpr const char* kFileName = "desktop.conf";
+// A handful of short lines; anything longer is not ours and is read no further.
+constexpr size_t kMaxFileBytes = 4096;
+
+std::string Trim(const std::string& text) {
+  const size_t begin = text.find_first_not_of(" \t\r");
+  if (begin == std::string::npos) {
+    return {};
+  }
+  const size_t end = text.find_last_not_of(" \t\r");
+  return text.substr(begin, end - begin + 1);
+}
+
+bool ParseFlag(const std::string& value, bool& flag) {
+  if (value == "0" || value == "1") {
+    flag = value == "1";
+    return true;
+  }
+  return false;
+}
+
+// Makes the folder and its parents; an existing one is fine.
+bool MakeFolders(const std::string& folder) {
+  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    const std::string part = slash == std::string::npos ? folder : folder.substr(0, slash);
+    if (!part.empty() && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+      return false;
+    }
+    if (slash == std::string::npos) {
+      return true;
+    }
+  }
+}
+
+}  // namespace
+
+std::string DesktopChoicesFolder() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config != nullptr && config[0] == '/') {
+    return std::string(config) + "/tessarock";
+  }
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') {
+    return std::string(home) + "/.config/tessarock";
+  }
+  return {};
+}
+
+DesktopChoices LoadDesktopChoices(const std::string& folder) {
+  DesktopChoices choices;
+  if (folder.empty()) {
+    return choices;
+  }
+  const std::string path = folder + "/" + kFileName;
+  // Not blocking: a FIFO put in its place must not stop the start.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    return choices;
+  }
+  struct stat info {};
+  std::string text;
+  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    text.resize(kMaxFileBytes);
+    size_t got = 0;
+    while (got < text.size()) {
+      const ssize_t n = read(fd, text.data() + got, text.size() - got);
+      if (n <= 0) {
+        break;
+      }
+      got += static_cast<size_t>(n);
+    }
+    text.resize(got);
+  }
+  close(fd);
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos) {
+      continue;
+    }
+    const std::string key = Trim(line.substr(0, eq));
+    const std::string value = Trim(line.substr(eq + 1));
+    if (key == "scale") {
+      if (value.size() <= 2 && !value.empty() && value.find_first_not_of("0123456789") == std::string::npos) {
+        const int32_t n = std::atoi(value.c_str());
+        if (n >= 1 && n <= kMaxScale) {
+          choices.scale = n;
+        }
+      }
+    } else if (key == "fullscreen") {
+      ParseFlag(value, choices.fullScreen);
+    } else if (key == "smooth") {
+      ParseFlag(value, choices.smooth);
+    }
+  }
+  return choices;
+}
+
+bool SaveDesktopChoices(const std::string& folder, const DesktopChoices& choices, std::string& error) {
+  if (folder.empty()) {
+    error = "neither XDG_CONFIG_HOME nor HOME names a folder";
+    return false;
+  }
+  if (!MakeFolders(folder)) {
+    error = folder + ": " + std::strerror(errno);
+    return false;
+  }
+  const std::string path = folder + "/" + kFileName;
+  const std::string temporary = path + ".new";
+  std::string text = "# Tessarock's window on this desktop; the game's own data is kept elsewhere.\n";
+  if (choices.scale > 0) {
+    text += "scale = " + std::to_string(choices.scale) + "\n";
+  }
+  text += std::string("fullscreen = ") + (choices.fullScreen ? "1" : "0") + "\n";
+  text += std::string("smooth = ") + (choices.smooth ? "1" : "0") + "\n";
+  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    error = temporary + ": " + std::strerror(errno);
+    return false;
+  }
+  size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t n = write(fd, text.data() + written, text.size() - written);
+    if (n <= 0) {
+      break;
+    }
+    written += static_cast<size_t>(n);
+  }
+  const bool complete = written == text.size();
+  const int saved = errno;
+  if (close(fd) != 0 || !complete) {
+    error = temporary + ": " + std::strerror(complete ? errno : saved);
+    unlink(temporary.c_str());
+    return false;
+  }
+  if (rename(temporary.c_str(), path.c_str()) != 0) {
+    error = path + ": " + std::strerror(errno);
+    unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace host
