@@ -146,6 +146,11 @@ HRESULT CVaskApp::RenderFrame(CGapiSurface* backBuffer, uint32_t frameFlags) {
   return result::kOk;
 }
 
+HRESULT CVaskApp::OnShutdown() {
+  menuManager.gameScreen.SuspendOnClose();
+  return CGapiApplication::OnShutdown();
+}
+
 HRESULT CVaskApp::HandleKeyDown(uint32_t key, KeyList& keys) {
   RecordKeyDown(key, keys);
   menuManager.OnKeyDown(key, keys);

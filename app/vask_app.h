@@ -30,6 +30,9 @@ class CVaskApp : public CGapiApplication {
   // resources are loaded again.
   HRESULT CreateDisplaySurfaces(CGapiDisplay* display, void* instance) override;
   HRESULT RenderFrame(CGapiSurface* backBuffer, uint32_t frameFlags) override;
+  // However the program ends (the window closed, the session ending, a kill), a game in play is
+  // suspended and saved first; in the menus nothing is written.
+  HRESULT OnShutdown() override;
   HRESULT HandleKeyDown(uint32_t key, KeyList& keys) override;
   HRESULT HandleKeyUp(uint32_t key, KeyList& keys) override;
   HRESULT HandleStylusDown(int32_t x, int32_t y) override;

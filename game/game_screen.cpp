@@ -957,6 +957,27 @@ void GameScreen::SuspendGame() {
   m.SaveSettings();
 }
 
+bool GameScreen::SuspendOnClose() {
+  if (manager == nullptr || manager->current != this) {
+    return false;
+  }
+  // Leaving for another screen: the game is over, or YES has already suspended it.
+  if (manager->transition == ScreenManager::Leaving && manager->pendingNext != this) {
+    return false;
+  }
+  if (state == GameOver) {
+    return false;
+  }
+  if (state == LevelComplete) {
+    // The level is won and the manager has moved on: resuming the emptied field would win it a
+    // second time, so the next level is built now, as the coming activation would have.
+    StartLevel(Manager().settings.level);
+  }
+  StopTrouble();
+  SuspendGame();
+  return true;
+}
+
 void GameScreen::RestoreGame() {
   ClearField();
   MenuManager& m = Manager();

@@ -56,6 +56,11 @@ class GameScreen : public Screen {
   void RestoreGame();
   // Writes the running game into the manager's suspended-game record and saves the settings.
   void SuspendGame();
+  // The program is ending while this screen shows a game in play (the question up included):
+  // suspends and saves it as YES does. A finished level is saved as the next level's start.
+  // Nothing happens in the menus, after GAME OVER or once the game is leaving for a menu.
+  // True when a game was saved.
+  bool SuspendOnClose();
 
   // The rules. Public so that tests can drive them; in play only OnFrame calls them.
   void Layout();

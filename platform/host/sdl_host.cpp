@@ -71,6 +71,7 @@ bool DriverAskedFor() {
 SdlHost::SdlHost(const DeviceOptions& options)
     : options_(options), presenter_(LoadDesktopChoices(DesktopChoicesFolder()), DesktopChoicesFolder()) {
   SDL_SetMainReady();
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // closeSignals_ has them
   audio_ = std::make_unique<SdlAudioStream>();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");         // nearest neighbour
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");     // a tap on the unfocused window counts
@@ -219,6 +220,10 @@ void SdlHost::PostQuitMessage(int32_t exitCode) {
 }
 
 void SdlHost::Pump() {
+  // SIGTERM and its kind close the window as its close button does.
+  if (CloseSignals::Take()) {
+    Post(kMsgSysCommand, kSysCommandClose, 0);
+  }
   if (!video_) {
     return;
   }

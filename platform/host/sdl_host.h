@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/host/close_signals.h"
 #include "platform/host/device_options.h"
 #include "platform/host/host.h"
 #include "platform/host/sdl_audio_stream.h"
@@ -77,6 +78,8 @@ class SdlHost final : public Host {
   // Becomes the one running copy, finds the one that runs, or says on standard error why neither.
   SingleInstance::Claimed ClaimInstance(const std::wstring& className, const std::wstring& title);
 
+  // First, so that the system's request to end is caught from the moment the device exists.
+  CloseSignals closeSignals_;
   DeviceOptions options_;
   std::unique_ptr<SdlAudioStream> audio_;
   bool video_ = false;

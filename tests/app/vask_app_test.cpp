@@ -170,6 +170,62 @@ TEST_F(VaskAppTest, AGameQuitWithYesIsSuspendedAndContinuedByTheNextRun) {
   EXPECT_EQ(again.Execute(), 0);
 }
 
+// Closing the window in the middle of a game (or with the quit question up) suspends it as YES
+// does, so the next run continues it with its score.
+TEST_F(VaskAppTest, ClosingTheWindowDuringAGameSuspendsAndSavesIt) {
+  for (const bool questionUp : {false, true}) {
+    SCOPED_TRACE(questionUp ? "with the question up" : "in play");
+    GameFolder folder;
+    int32_t score = 0;
+    Grid grid{};
+    {
+      AppRunner run(folder);
+      MenuManager& menus = run.Menus();
+      GameScreen& game = menus.gameScreen;
+      ToMainMenu(run);
+      run.Then("start", [&] { run.TapCentre(menus.menuMain.startButton); });
+      run.WaitFor(
+          "play", [&] { return run.Settled(&game) && game.state == GameScreen::Playing; },
+          [&] {
+            const int32_t cell = FindGroup(game.grid);
+            ASSERT_GE(cell, 0) << "the first level holds no group to hit";
+            run.Host().Tap(game.fieldX + (cell % kFieldColumns) * game.cellWidth + game.cellWidth / 2,
+                           game.fieldY + (cell / kFieldColumns) * game.cellHeight + game.cellHeight / 2);
+          });
+      run.WaitFor("the hit scores", [&] { return game.score > 0; });
+      run.WaitFrames(30);
+      if (questionUp) {
+        run.Then("quit", [&] { run.TapQuitButton(); });
+        run.WaitFor("the question", [&] { return game.state == GameScreen::ConfirmQuit; });
+      }
+      run.Then("close", [&] {
+        score = game.score;
+        grid = game.grid;
+        run.Host().Close();
+      });
+      EXPECT_EQ(run.Execute(), 0);
+    }
+    const auto keys = folder.ReadDataKeys();
+    ASSERT_EQ(keys.count("isgamesaved"), 1u) << "the close wrote the file";
+    EXPECT_EQ(keys.at("isgamesaved"), "1");
+    EXPECT_EQ(keys.at("savescore"), std::to_string(score));
+    EXPECT_EQ(keys.at("continue"), "0");
+
+    AppRunner again(folder);
+    MenuManager& menus = again.Menus();
+    ToMainMenu(again);
+    again.Then("continue", [&] { again.TapCentre(menus.menuMain.continueButton); });
+    again.WaitFor(
+        "the game", [&] { return menus.current == &menus.gameScreen; },
+        [&] {
+          EXPECT_EQ(menus.gameScreen.score, score);
+          EXPECT_EQ(menus.gameScreen.grid, grid);
+        });
+    again.Close();
+    EXPECT_EQ(again.Execute(), 0);
+  }
+}
+
 TEST_F(VaskAppTest, AQualifyingScoreLeadsToNameEntryAndIntoTheTable) {
   folder_.WriteDataFile(NearlyLostGame(-1));
   AppRunner run(folder_);

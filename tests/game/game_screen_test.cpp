@@ -349,6 +349,37 @@ TEST_F(GameScreenTest, ATapWhileGameOverShowsTypesNothingOnTheNameEntry) {
   EXPECT_EQ(entry.typedLength, 0);
 }
 
+// A close while "WELL DONE" shows keeps the won level: what is saved is the next level's start.
+// After "GAME OVER" there is no game left to keep.
+TEST_F(GameScreenTest, AClosingProgramKeepsAWonLevelAndNothingAfterGameOver) {
+  LoadAndStart(1);
+  EmptyPlayingField();
+  game().score = 777;
+  Put(7, 14, 0);
+  game().lines = 0;
+  Frame();
+  ASSERT_EQ(game().state, GameScreen::LevelComplete);
+  ASSERT_EQ(settings().level, 2);
+  EXPECT_TRUE(game().SuspendOnClose());
+  const LevelData next = LevelFor(2, false);
+  EXPECT_EQ(folder_.ReadDataKeys().at("continue"), "2");
+  EXPECT_EQ(settings().savedLines, next.lines);
+  EXPECT_EQ(settings().savedScore, 777);
+  EXPECT_TRUE(RowsFilledFrom(game().grid, kFieldRows - next.startRows));
+  EXPECT_EQ(std::count_if(std::begin(settings().savedGrid), std::end(settings().savedGrid),
+                          [](int32_t cell) { return cell != kEmptyCell; }),
+            next.startRows * kFieldColumns);
+
+  settings().gameSaved = false;
+  EmptyPlayingField();
+  Put(7, 14, 0);
+  game().grid[7] = 1;  // something rests in row 0
+  Frame();
+  ASSERT_EQ(game().state, GameScreen::GameOver);
+  EXPECT_FALSE(game().SuspendOnClose());
+  EXPECT_FALSE(settings().gameSaved);
+}
+
 TEST_F(GameScreenTest, GameSuspendedOnOneScreenContinuesOnAnother) {
   LoadAndStart();
   ASSERT_TRUE(FramesUntil(GameScreen::Playing, 40));

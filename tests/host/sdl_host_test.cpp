@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <vector>
 
@@ -209,6 +210,34 @@ TEST_F(SdlHostTest, FocusAndClosingBecomeActivationAndTheCloseCommand) {
   ASSERT_EQ(received_.size(), 2u);
   EXPECT_EQ(received_[1].message, host::kMsgDestroy);
   window_ = 0;
+}
+
+// The system ending the program (a session logging out, a kill) closes the window as its close
+// button does, so the game is saved first; a second signal would end it at once.
+TEST_F(SdlHostTest, TerminationSignalsBecomeTheCloseCommand) {
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    Drain();
+    struct sigaction before {};
+    sigaction(sig, nullptr, &before);
+    if (before.sa_handler == SIG_IGN) {
+      // Started with it ignored (as nohup does with SIGHUP): the device leaves it so.
+      std::raise(sig);
+      EXPECT_TRUE(Drain().empty());
+      continue;
+    }
+    std::raise(sig);
+    const std::vector<host::Message> got = Drain();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].message, host::kMsgSysCommand);
+    EXPECT_EQ(got[0].wParam, host::kSysCommandClose);
+    EXPECT_EQ(got[0].window, window_);
+    // The handler gave itself up after one signal; the next device takes it again.
+    struct sigaction now {};
+    sigaction(sig, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
+  }
+  EXPECT_TRUE(Drain().empty());
 }
 
 }  // namespace
