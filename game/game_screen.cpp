@@ -116,7 +116,8 @@ GameScreen::GameScreen()
       muteButton(sharedKitLibrary),
       cursorImage(sharedKitLibrary),
       cursorImage2(sharedKitLibrary),
-      lastCursorMove(host::CurrentHost().TickCount()) {
+      lastCursorMove(host::CurrentHost().TickCount()),
+      troubleWarning(sharedKitLibrary) {
   grid.fill(kEmptyCell);
   SetScoreText();
   SetLinesText();
@@ -787,6 +788,9 @@ HRESULT GameScreen::OnFrame(CGapiSurface* target, uint32_t frameFlags) {
   Screen::OnFrame(target, frameFlags);
   const bool allAtRest = StepField();
   RulesStep(allAtRest);
+  // Seen as well as heard, under the blocks, while the game can still be saved.
+  troubleWarning.Step(inTrouble && state != GameOver && state != LevelComplete);
+  troubleWarning.Draw(target, fieldX, fieldY, cellWidth, cellHeight);
 
   for (const std::unique_ptr<Block>& block : fieldBlocks) {
     DrawBlock(target, *block);

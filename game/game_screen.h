@@ -7,6 +7,7 @@
 
 #include "game/block.h"
 #include "game/game_random.h"
+#include "game/trouble_warning.h"
 #include "platform/kit/gapi_bitmap_font.h"
 #include "platform/kit/gapi_surface.h"
 #include "platform/sprite_surface.h"
@@ -133,6 +134,7 @@ class GameScreen : public Screen {
   GameRandom random;
   // The trouble loop was started and has not been stopped since: only then is its voice ours to stop.
   bool troublePlaying = false;
+  TroubleWarning troubleWarning;
 
  private:
   MenuManager& Manager() const;

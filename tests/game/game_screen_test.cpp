@@ -457,6 +457,68 @@ TEST_F(GameScreenTest, RestoredTroubleStaysSilentUntilTheTopComesBackToRowTwo) {
   EXPECT_TRUE(SoundPlayer().VoiceStopped(game().troubleSound.Voice()));
 }
 
+// With every sound off, the field in trouble still shows it: the top three rows glow red (over
+// the background, under the blocks) and pulse; nothing glows below them, nor once the top drops
+// back, nor after the game is lost. The same on every screen size.
+TEST_F(GameScreenTest, TheDangerGlowsOverTheTopRowsWhileInTroubleOnEverySize) {
+  LoadAndStart();
+  menus_->SetSoundEffects(false);
+  menus_->SetMusic(false);
+  const struct {
+    int32_t width;
+    int32_t height;
+  } sizes[] = {{240, 320}, {240, 240}, {320, 240}, {176, 220}, {320, 320}};
+  for (const auto& size : sizes) {
+    SetScreen(size.width, size.height);
+    Frame();  // lays the screen out for the size
+    EmptyPlayingField();
+    for (int32_t row = 2; row < kFieldRows; ++row) {
+      Put(7, row, row % 2);
+    }
+    const GameScreen& g = game();
+    // The middle of an empty cell in a row of trouble, and one far below (column 13: clear of the
+    // score line that 240 x 240 writes over the field's top).
+    const auto pixel = [&](int32_t row) {
+      const int32_t x = g.fieldX + 13 * g.cellWidth + g.cellWidth / 2;
+      const int32_t y = g.fieldY + row * g.cellHeight + g.cellHeight / 2;
+      return std::pair{target_->Pixels()[y * target_->Pitch() + x],
+                       g.background.Pixels()[y * g.background.Pitch() + x]};
+    };
+    const auto red = [](uint16_t p) { return p >> 11; };
+    uint32_t brightest = 0;
+    uint32_t faintest = 255;
+    for (int i = 0; i < TroubleWarning::kPulseFrames; ++i) {
+      Frame();
+      ASSERT_TRUE(g.inTrouble) << size.width << "x" << size.height;
+      for (const int32_t row : {0, 1, 2}) {
+        const auto [drawn, background] = pixel(row);
+        EXPECT_GT(red(drawn), red(background)) << size.width << "x" << size.height << " row " << row;
+      }
+      const auto [drawn, background] = pixel(8);
+      EXPECT_EQ(drawn, background) << size.width << "x" << size.height;
+      brightest = std::max(brightest, g.troubleWarning.Opacity());
+      faintest = std::min(faintest, g.troubleWarning.Opacity());
+    }
+    EXPECT_EQ(brightest, TroubleWarning::kBrightest);
+    EXPECT_EQ(faintest, TroubleWarning::kFaintest);
+
+    // The top drops back: the glow goes with the trouble.
+    game().ClearField();
+    Put(7, 14, 0);
+    Frame();
+    ASSERT_FALSE(g.inTrouble);
+    EXPECT_EQ(pixel(0).first, pixel(0).second) << size.width << "x" << size.height;
+  }
+  // Lost: no glow over "GAME OVER".
+  EmptyPlayingField();
+  game().inTrouble = true;
+  Put(7, 14, 0);
+  game().grid[7] = 1;
+  Frame();
+  ASSERT_EQ(game().state, GameScreen::GameOver);
+  EXPECT_EQ(game().troubleWarning.Opacity(), 0u);
+}
+
 TEST_F(GameScreenTest, HandEditedWaitingLineIsMended) {
   LoadAndStart();
   struct Case {

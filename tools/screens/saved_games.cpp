@@ -74,6 +74,15 @@ SavedGame GameAboutToBeLost() {
   return game;
 }
 
+SavedGame GameInTrouble() {
+  SavedGame game = GameInFullSwing();
+  game.score = 2210;
+  game.lines = 4;
+  game.grid = MixedField(2);
+  game.inTrouble = true;
+  return game;
+}
+
 std::string DataFileText(const SavedGame& game) {
   std::ostringstream file;
   file << "girl = 0\nlevel = " << game.level << "\naudio = 1\nmusic = 1\ncontinue = " << game.level << "\n";

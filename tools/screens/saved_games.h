@@ -33,6 +33,10 @@ SavedGame LevelAboutToEnd();
 // with a score that takes the first place of the default table.
 SavedGame GameAboutToBeLost();
 
+// A field stacked to row 2, the rows of trouble, suspended in trouble: the danger shows from the
+// first frame of play (the trouble loop itself waits until the stack has dropped and come back).
+SavedGame GameInTrouble();
+
 // The whole data file: switches on, the default table's names with the game's scores, and the
 // game suspended.
 std::string DataFileText(const SavedGame& game);

@@ -170,6 +170,17 @@ void GamePath(Tour& t) {
   t.WaitScreen("back in the main menu", &t.Menus().menuMain);
 }
 
+// The field near the top: the danger glows over the top rows, at its brightest and its faintest.
+void TroublePath(Tour& t) {
+  t.PastTheIntro(false);
+  t.ContinueTheGame();
+  t.Wait("play in trouble", [&t] { return t.Game().state == GameScreen::Playing && t.Game().inTrouble; });
+  t.Wait("the glow at its brightest", [&t] { return t.Game().troubleWarning.Opacity() == TroubleWarning::kBrightest; });
+  t.Shot("12b_in_trouble");
+  t.Wait("the glow at its faintest", [&t] { return t.Game().troubleWarning.Opacity() == TroubleWarning::kFaintest; });
+  t.Shot("12c_in_trouble_faint");
+}
+
 void LevelPath(Tour& t) {
   t.PastTheIntro(false);
   t.ContinueTheGame();
@@ -255,6 +266,7 @@ void PlayTour(const Path& gameFolder, const Path& outputFolder, const DeviceSpec
   const std::vector<PathSpec> paths = {
       {"menus", "", nullptr, [](Tour& t, AppScript&) { MenusPath(t); }},
       {"game", DataFileText(GameInFullSwing()), nullptr, [](Tour& t, AppScript&) { GamePath(t); }},
+      {"trouble", DataFileText(GameInTrouble()), nullptr, [](Tour& t, AppScript&) { TroublePath(t); }},
       {"level", DataFileText(LevelAboutToEnd()), nullptr, [](Tour& t, AppScript&) { LevelPath(t); }},
       {"lost", DataFileText(GameAboutToBeLost()), nullptr, [](Tour& t, AppScript&) { LostPath(t); }},
       {"error", "", "menu/button_help.png", [](Tour& t, AppScript& s) { ErrorPath(t, s); }},
