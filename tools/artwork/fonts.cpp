@@ -23,7 +23,8 @@ bool WriteFonts(const ArtStyle& style, OutputFolder* out) {
   FontMetrics highlight;
   const Image fontr = BuildFontSheet(style.menuFace(), ArtStyle::HighlightLook(), 0, 5, &highlight);
   FontMetrics small;
-  const Image fontSmall = BuildFontSheet(style.smallFace(), ArtStyle::SmallLook(), 0, 2, &small);
+  // Two clear rows over the capitals keep them off the frame the name entry draws round a cell.
+  const Image fontSmall = BuildFontSheet(style.smallFace(), ArtStyle::SmallLook(), 2, 0, &small);
   return WriteSheet(out, "menu\\font.png", font, menu) && WriteSheet(out, "menu\\fontr.png", fontr, highlight) &&
          WriteSheet(out, "menu\\font_small.png", fontSmall, small);
 }
