@@ -100,11 +100,12 @@ SoundBuffer WellDone() {
   const int steps[] = {-2, 3, 7, 10};  // G4 C5 E5 G5, then a held C6 chord
   for (int i = 0; i < 4; ++i) {
     const double f = Note(steps[i]);
-    b.Tone(i * 0.11, 0.22, f, f, Wave::kSoftSquare, 0.6, 0.004, 0.1);
+    b.Tone(i * 0.11, 0.22, f, f, Wave::kSoftSquare, 0.6, 0.004, 0.15);
   }
+  // The chord about as loud as the run before it and held long, so levelling leaves it as it is.
   for (const int st : {15, 10, 7}) {
     const double f = Note(st);
-    b.Tone(0.44, 0.85, f, f * 1.002, Wave::kTriangle, 0.7, 0.01, 0.35);
+    b.Tone(0.44, 0.85, f, f * 1.002, Wave::kTriangle, 0.3, 0.01, 0.7);
   }
   b.FadeEdges(0.002, 0.08);
   return b;
