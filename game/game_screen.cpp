@@ -92,6 +92,9 @@ const LayoutEntry& LayoutFor(int32_t width, int32_t height) {
   return kLayoutOther;
 }
 
+// From the field's right edge to the score and lines in the side panel of 320 x 240.
+constexpr int32_t kSidePanelInset = 7;
+
 constexpr uint32_t kHitKeys = InputStart | InputAction1 | InputAction2 | InputAction3;
 constexpr uint32_t kDirectionKeys = InputUp | InputDown | InputLeft | InputRight;
 
@@ -883,6 +886,16 @@ void GameScreen::DrawScore(CGapiSurface* target) {
     target->DrawText(2, 2, text, smallFont.get(), kTextAlignLeft, 0, nullptr);
     std::swprintf(text, sizeof text / sizeof text[0], L"lines: %ls", linesText);
     target->DrawText(w / 2 + 2, 2, text, smallFont.get(), kTextAlignLeft, 0, nullptr);
+  } else if (w == 320 && h == 240) {
+    // Under this field there is room for the waiting line only: the score and lines go into the
+    // panel to the right of the field, in the same font, above and below the height of the
+    // message panel, which reaches into it.
+    const CGapiBitmapFont* font = Manager().menuFont.get();
+    const int32_t x = fieldX + kFieldColumns * cellWidth + kSidePanelInset;
+    target->DrawText(x, 12, L"SCORE:", font, kTextAlignLeft, 0, nullptr);
+    target->DrawText(x, 32, scoreText, font, kTextAlignLeft, 0, nullptr);
+    target->DrawText(x, 146, L"LINES:", font, kTextAlignLeft, 0, nullptr);
+    target->DrawText(x, 166, linesText, font, kTextAlignLeft, 0, nullptr);
   } else if (w == 176) {
     target->DrawText(35, h - 22, L"SCORE:", smallFont.get(), kTextAlignLeft, 0, nullptr);
     target->DrawText(100, h - 22, L"LINES:", smallFont.get(), kTextAlignLeft, 0, nullptr);

@@ -85,6 +85,72 @@ class GameScreenTest : public GameFixture {
     const int32_t p = (kFieldRows * game().cellHeight - game().messagePanel->Height()) / 2;
     Tap(cx - 30, p + 40);
   }
+
+  // Where the score and lines are written on each screen size: the pixels a frame has and the
+  // same frame drawn with empty fonts lacks; counted over the field, over the waiting line, at all.
+  struct TextCover {
+    int32_t overField = 0;
+    int32_t overWaitingLine = 0;
+    int32_t leftOfX = 0;
+    int32_t total = 0;
+  };
+  TextCover ScoreTextCover(int32_t width, int32_t height, int32_t firstCheckedRow, int32_t fromX) {
+    SetScreen(width, height);
+    EmptyPlayingField();
+    game().OnFrame(target_.get(), 0);  // lays the screen out for its size
+    std::swprintf(game().scoreText, 12, L"88888888");
+    std::swprintf(game().linesText, 12, L"88");
+    game().OnFrame(target_.get(), 0);
+    const std::vector<uint16_t> withText(target_->Pixels(), target_->Pixels() + target_->Pitch() * height);
+    std::unique_ptr<CGapiBitmapFont> noFont = std::make_unique<CGapiBitmapFont>(sharedKitLibrary);
+    std::unique_ptr<CGapiBitmapFont> noSmallFont = std::make_unique<CGapiBitmapFont>(sharedKitLibrary);
+    std::swap(menus_->menuFont, noFont);
+    std::swap(game().smallFont, noSmallFont);
+    game().OnFrame(target_.get(), 0);
+    std::swap(menus_->menuFont, noFont);
+    std::swap(game().smallFont, noSmallFont);
+
+    const GameScreen& g = game();
+    const int32_t fieldRight = g.fieldX + kFieldColumns * g.cellWidth;
+    const int32_t fieldBottom = g.fieldY + kFieldRows * g.cellHeight;
+    int32_t lineTop = fieldBottom + 7 + (width == 176 ? 2 : 0) + (width == 240 && height == 240 ? 1 : 0);
+    TextCover cover;
+    for (int32_t y = 0; y < height; ++y) {
+      for (int32_t x = 0; x < width; ++x) {
+        const size_t i = static_cast<size_t>(y * target_->Pitch() + x);
+        if (withText[i] == target_->Pixels()[i]) {
+          continue;
+        }
+        ++cover.total;
+        const bool inColumns = x >= g.fieldX && x < fieldRight;
+        cover.overField += inColumns && y >= g.fieldY + firstCheckedRow * g.cellHeight && y < fieldBottom ? 1 : 0;
+        cover.overWaitingLine += inColumns && y >= lineTop && y < lineTop + g.cellHeight ? 1 : 0;
+        cover.leftOfX += x < fromX ? 1 : 0;
+      }
+    }
+    return cover;
+  }
+  // Every screen size, for the device type of the fixture.
+  void ExpectScoreTextsClearOfThePlay() {
+    LoadAndStart();
+    struct Case {
+      int32_t width;
+      int32_t height;
+      int32_t firstCheckedRow;
+      int32_t fromX;
+    };
+    // 240 x 240 writes its one line over row 0, as designed: no free room for it on that screen,
+    // and row 0 holds a block only once the game is lost.
+    for (const Case c : {Case{240, 320, 0, 0}, Case{240, 240, 1, 0}, Case{320, 240, 0, 225}, Case{176, 220, 0, 0},
+                         Case{320, 320, 0, 0}}) {
+      SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+      const TextCover cover = ScoreTextCover(c.width, c.height, c.firstCheckedRow, c.fromX);
+      EXPECT_GT(cover.total, 100) << "the score and lines are drawn";
+      EXPECT_EQ(cover.overField, 0);
+      EXPECT_EQ(cover.overWaitingLine, 0);
+      EXPECT_EQ(cover.leftOfX, 0);
+    }
+  }
 };
 
 TEST_F(GameScreenTest, NewGameOnAPocketPc) {
@@ -117,10 +183,14 @@ TEST_F(GameScreenTest, EachNewLevelReportsItsStageVideo) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), L"Opening " + expected + L"\n"), lines.end());
 }
 
+TEST_F(GameScreenTest, NoScoreTextCoversTheFieldOrTheWaitingLine) { ExpectScoreTextsClearOfThePlay(); }
+
 class GameScreenSmartphoneTest : public GameScreenTest {
  protected:
   GameScreenSmartphoneTest() : GameScreenTest(GameDevice{240, 320, true}) {}
 };
+
+TEST_F(GameScreenSmartphoneTest, NoScoreTextCoversTheFieldOrTheWaitingLine) { ExpectScoreTextsClearOfThePlay(); }
 
 TEST_F(GameScreenSmartphoneTest, NewGameOnASmartphone) {
   LoadAndStart();

@@ -226,10 +226,15 @@ Image GameBack(const ArtStyle& style, const Profile& p) {
   PaintWell(&img, field.x, field.cell);
   const int right = field.x + 15 * field.cell;
   if (p.width - right >= 60) {
-    // The wide screens: the name, letter under letter, in the strip beside the field.
+    // The wide screens: the name, letter under letter, in the strip beside the field. On
+    // 320 x 240 the strip holds the score and lines instead (under the field there is room for
+    // the waiting line only), so it stays calm and empty for them.
     const int strip = p.width - right;
     const int fieldHeight = 15 * field.cell;
     Calm(&img, right + 8, 6, strip - 16, fieldHeight - 12, 0.6);
+    if (p.height == 240) {
+      return img;
+    }
     const std::string name = "TESSAROCK";
     const int step = (fieldHeight - 24) / static_cast<int>(name.size());
     for (size_t i = 0; i < name.size(); ++i) {
