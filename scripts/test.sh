@@ -20,6 +20,9 @@ CC=clang CXX=clang++ cmake -S "$top" -B "$top/build-asan" -G Ninja -DCMAKE_BUILD
 ninja -C "$top/build-asan"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# Leaks made and kept by the system's own libraries (D-Bus, Mesa, X, audio) are not the game's;
+# any leak allocated through our code or SDL still fails the run.
+export LSAN_OPTIONS="suppressions=$top/scripts/lsan.supp:print_suppressions=0"
 ctest --test-dir "$top/build-asan" -j "$jobs" --output-on-failure | tee "$top/build-asan/ctest.log"
 
 echo "=== fuzzing, ${fuzz_seconds} s a target ==="

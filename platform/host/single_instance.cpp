@@ -28,8 +28,8 @@ constexpr int kLockWaitMilliseconds = 5000;
 std::string FileSafe(const std::wstring& text) {
   std::string out;
   for (const char c : WideToUtf8(text)) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                       c == '.';
+    const bool plain =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
     out += plain ? c : '_';
   }
   return out;
@@ -136,7 +136,8 @@ int OpenLockFile(const std::string& path) {
 // that dies lets go of it with its last descriptor, so it can never be left locked.
 class ClaimLock {
  public:
-  ClaimLock(const std::string& socketPath, std::string* reason) : path_(socketPath + ".lock"), fd_(OpenLockFile(path_)) {
+  ClaimLock(const std::string& socketPath, std::string* reason)
+      : path_(socketPath + ".lock"), fd_(OpenLockFile(path_)) {
     struct stat info;
     if (fd_.get() < 0) {
       Say(reason, "cannot open " + path_ + " (" + std::strerror(errno) + ")");

@@ -12,9 +12,9 @@ class SingleInstance {
  public:
   // What Claim came to.
   enum class Claimed {
-    kTheOne,     // this copy answers on the socket now
-    kAnother,    // another copy of this title answers: it is the running copy
-    kRefused,    // neither could be made sure of (the reason says why): this copy must not run
+    kTheOne,   // this copy answers on the socket now
+    kAnother,  // another copy of this title answers: it is the running copy
+    kRefused,  // neither could be made sure of (the reason says why): this copy must not run
   };
 
   // The socket of a window class: in $XDG_RUNTIME_DIR when that is a folder this user may write,

@@ -148,9 +148,7 @@ TEST_F(SingleInstanceTest, OfTenCopiesClaimingAtOnceExactlyOneBecomesTheRunningC
 }
 
 TEST_F(SingleInstanceTest, WhatIsNotThisUsersSocketIsNeverTakenOverAndTheCopyDoesNotRun) {
-  {
-    std::ofstream(path_) << "a file of someone's";
-  }
+  { std::ofstream(path_) << "a file of someone's"; }
   host::SingleInstance copy;
   std::string reason;
   EXPECT_EQ(copy.Claim(path_, L"Tessarock", {}, &reason), Claimed::kRefused);
