@@ -65,11 +65,12 @@ class Copies {
     }
     posix_spawn_file_actions_destroy(&quiet);
   }
-  // Waits until only `left` copies run (or the time is up); the exit statuses of those that ended.
+  // Waits until only `left` copies run (or the time is up, looking at least once); the exit
+  // statuses of those that ended.
   std::vector<int> WaitUntilRunning(size_t left, std::chrono::seconds most) {
     std::vector<int> statuses;
     const auto deadline = std::chrono::steady_clock::now() + most;
-    while (running_.size() > left && std::chrono::steady_clock::now() < deadline) {
+    do {
       for (auto it = running_.begin(); it != running_.end();) {
         int status = 0;
         if (waitpid(*it, &status, WNOHANG) == *it) {
@@ -79,8 +80,10 @@ class Copies {
           ++it;
         }
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+      if (running_.size() > left) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    } while (running_.size() > left && std::chrono::steady_clock::now() < deadline);
     return statuses;
   }
   const std::vector<pid_t>& Running() const { return running_; }
