@@ -84,9 +84,8 @@ void RunScript(benchmark::State& state, AppScript& script, FrameTimer& timer) {
 // From the intro to the settled main menu, by a tap.
 void ToMainMenu(AppScript& script) {
   MenuManager& menus = script.Menus();
-  script.WaitForScreen("the intro", &menus.menuIntro, [&script] {
-    script.Host().Tap(script.Device().width / 2, script.Device().height / 2);
-  });
+  script.WaitForScreen("the intro", &menus.menuIntro,
+                       [&script] { script.Host().Tap(script.Device().width / 2, script.Device().height / 2); });
   script.WaitForScreen("the main menu", &menus.menuMain);
 }
 
@@ -115,12 +114,12 @@ void BM_GamePlayingFrame(benchmark::State& state) {
   double flyingBlocks = 0;
   double counted = 0;
   script.WaitFor("measure", [&] {
-    const bool playing = phase == Phase::kPlaying && game.state == GameScreen::Playing;
-    const bool full = game.fieldBlocks.size() >= 100;
-    const bool counts = playing && full && !game.flyingBlocks.empty();
+    const bool playing = phase == Phase::kPlaying && game.core.state == GameScreen::Playing;
+    const bool full = game.core.fieldBlocks.size() >= 100;
+    const bool counts = playing && full && !game.core.flyingBlocks.empty();
     if (counts) {
-      fieldBlocks += static_cast<double>(game.fieldBlocks.size());
-      flyingBlocks += static_cast<double>(game.flyingBlocks.size());
+      fieldBlocks += static_cast<double>(game.core.fieldBlocks.size());
+      flyingBlocks += static_cast<double>(game.core.flyingBlocks.size());
       counted += 1;
     }
     if (timer.Frame(counts)) {
@@ -128,24 +127,25 @@ void BM_GamePlayingFrame(benchmark::State& state) {
     }
     switch (phase) {
       case Phase::kResuming:
-        if (script.Settled(&game) && game.state == GameScreen::Playing) {
+        if (script.Settled(&game) && game.core.state == GameScreen::Playing) {
           phase = Phase::kPlaying;
         }
         break;
       case Phase::kPlaying:
-        if (!full && game.flyingBlocks.empty()) {
+        if (!full && game.core.flyingBlocks.empty()) {
           script.TapQuitButton();
           phase = Phase::kAsking;
-        } else if (playing && game.flyingBlocks.size() < kFlyingWanted) {
-          const int32_t cell = screens::FindGroup(game.grid);
+        } else if (playing && game.core.flyingBlocks.size() < kFlyingWanted) {
+          const int32_t cell = screens::FindGroup(game.core.grid);
           if (cell >= 0) {
-            script.Host().Tap(game.fieldX + (cell % screens::kColumns) * game.cellWidth + game.cellWidth / 2,
-                              game.fieldY + (cell / screens::kColumns) * game.cellHeight + game.cellHeight / 2);
+            script.Host().Tap(
+                game.fieldX + (cell % screens::kColumns) * game.core.cellWidth + game.core.cellWidth / 2,
+                game.fieldY + (cell / screens::kColumns) * game.core.cellHeight + game.core.cellHeight / 2);
           }
         }
         break;
       case Phase::kAsking:
-        if (game.state == GameScreen::ConfirmQuit) {
+        if (game.core.state == GameScreen::ConfirmQuit) {
           script.TapYes();
           phase = Phase::kLeaving;
         }
@@ -212,7 +212,9 @@ void MeasureBackAndForth(benchmark::State& state, Route (*routeOf)(MenuManager&)
 void BM_DissolveFrame(benchmark::State& state) {
   MeasureBackAndForth(
       state,
-      [](MenuManager& menus) { return Route{&menus.menuMain.highButton, &menus.menuHigh, &menus.menuHigh.backButton}; },
+      [](MenuManager& menus) {
+        return Route{&menus.menuMain.highButton, &menus.menuHigh, &menus.menuHigh.backButton};
+      },
       [transitionBefore = int32_t{ScreenManager::Idle}, opacityBefore = int32_t{0}](const MenuManager& menus) mutable {
         const bool blended = transitionBefore == ScreenManager::Dissolving && menus.opacity > opacityBefore;
         transitionBefore = menus.transition;
@@ -225,7 +227,9 @@ void BM_DissolveFrame(benchmark::State& state) {
 void BM_MainMenuMovingFrame(benchmark::State& state) {
   MeasureBackAndForth(
       state,
-      [](MenuManager& menus) { return Route{&menus.menuMain.helpButton, &menus.menuHelp, &menus.menuHelp.backButton}; },
+      [](MenuManager& menus) {
+        return Route{&menus.menuMain.helpButton, &menus.menuHelp, &menus.menuHelp.backButton};
+      },
       [movingBefore = false](const MenuManager& menus) mutable {
         const bool moved = movingBefore;
         movingBefore = menus.current == &menus.menuMain &&

@@ -19,7 +19,7 @@ tess_layer(sound USES ${tess_below_ui})
 tess_layer(persist USES ${tess_below_ui})
 tess_layer(ui USES ${tess_below_ui})
 tess_layer(app/framework USES ui ${tess_below_ui})
-tess_layer(game USES persist sound ui ${tess_below_ui} menus)
+tess_layer(game USES persist sound ui ${tess_below_ui})
 tess_layer(menus USES game persist sound ui ${tess_below_ui})
 tess_layer(app USES app/framework menus game persist sound ui ${tess_below_ui})
 # The tools: the generator stands alone; the screenshot tool plays the whole application.

@@ -43,8 +43,8 @@ void Block::explode(GameRandom& random) {
 void Block::rise() {
   SetCell(x / cellWidth, y / cellHeight, kEmptyCell);
   state = Rising;
-  dy = -(cellWidth / 2);
-  targetY = y - cellWidth;
+  dy = -(cellHeight / 2);
+  targetY = y - cellHeight;
 }
 
 void Block::slideRight() {

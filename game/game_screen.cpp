@@ -1,13 +1,12 @@
-// GameScreen: layout, resources, the frame with its rules and drawing, suspending and restoring a game.
+// GameScreen: layout per profile, resources, the frame (rules, their sounds, input, drawing), suspending and restoring
+// a game.
 #include "game/game_screen.h"
 
 #include <cwchar>
-#include <limits>
 
-#include "game/level_table.h"
-#include "menus/menu_manager.h"
+#include "game/game_menus.h"
 #include "persist/reward_pack.h"
-#include "persist/saved_game_text.h"
+#include "persist/settings_file.h"
 #include "platform/device_profile.h"
 #include "platform/host/debug_trace.h"
 #include "platform/host/host.h"
@@ -19,7 +18,13 @@
 
 namespace {
 
-// The artwork and sizes of each screen layout; the last entry covers every other size.
+// Where the score and lines are written.
+enum class ScorePlace : int32_t { BottomInMenuFont, BottomInSmallFont, TopLine, SidePanel };
+
+// From the field's right edge to the score and lines in the side panel of 320 x 240.
+constexpr int32_t kSidePanelInset = 7;
+
+// The artwork, sizes and places of each screen profile.
 struct LayoutEntry {
   int32_t cellSize;
   int32_t fieldX;
@@ -32,42 +37,16 @@ struct LayoutEntry {
   int32_t cursorSize2;
   const wchar_t* scorePanel;
   const wchar_t* messagePanel;
+  // The waiting line's distance below the field.
+  int32_t waitingLineGap;
+  // The small message panel's text places.
+  bool smallMessage;
+  ScorePlace scorePlace;
+  // Mute and quit stacked in the top-right corner instead of beside the score.
+  bool cornerButtons;
 };
 
-constexpr LayoutEntry kLayout240x240{14,
-                                     15,
-                                     L"game\\blocks14.png",
-                                     16,
-                                     16,
-                                     L"game\\cursor14.png",
-                                     18,
-                                     L"game\\cursorSP14.png",
-                                     16,
-                                     L"game\\panel_score240.png",
-                                     L"game\\panel_message.png"};
-constexpr LayoutEntry kLayout320x240{14,
-                                     15,
-                                     L"game\\blocks14.png",
-                                     14,
-                                     14,
-                                     L"game\\cursor14.png",
-                                     18,
-                                     L"game\\cursorSP14.png",
-                                     16,
-                                     L"game\\panel_score.png",
-                                     L"game\\panel_message.png"};
-constexpr LayoutEntry kLayout176x220{11,
-                                     5,
-                                     L"game\\blocks11.png",
-                                     16,
-                                     16,
-                                     L"game\\cursor11.png",
-                                     15,
-                                     L"game\\cursorSP11.png",
-                                     13,
-                                     L"game\\panel_score_176x220.png",
-                                     L"game\\panel_message_small.png"};
-constexpr LayoutEntry kLayoutOther{16,
+constexpr LayoutEntry kLargeLayout{16,
                                    0,
                                    L"game\\blocks.png",
                                    16,
@@ -77,23 +56,30 @@ constexpr LayoutEntry kLayoutOther{16,
                                    L"game\\cursorSP.png",
                                    18,
                                    L"game\\panel_score.png",
-                                   L"game\\panel_message.png"};
+                                   L"game\\panel_message.png",
+                                   7,
+                                   false,
+                                   ScorePlace::BottomInMenuFont,
+                                   false};
 
-const LayoutEntry& LayoutFor(int32_t width, int32_t height) {
-  if (width == 240 && height == 240) {
-    return kLayout240x240;
-  }
-  if (width == 320 && height == 240) {
-    return kLayout320x240;
-  }
-  if (width == 176 && height == 220) {
-    return kLayout176x220;
-  }
-  return kLayoutOther;
-}
+// In the order of ScreenProfile.
+constexpr LayoutEntry kLayouts[] = {
+    // 240 x 320
+    kLargeLayout,
+    // 240 x 240
+    {14, 15, L"game\\blocks14.png", 16, 16, L"game\\cursor14.png", 18, L"game\\cursorSP14.png", 16,
+     L"game\\panel_score240.png", L"game\\panel_message.png", 8, false, ScorePlace::TopLine, true},
+    // 320 x 240
+    {14, 15, L"game\\blocks14.png", 14, 14, L"game\\cursor14.png", 18, L"game\\cursorSP14.png", 16,
+     L"game\\panel_score.png", L"game\\panel_message.png", 7, false, ScorePlace::SidePanel, false},
+    // 176 x 220
+    {11, 5, L"game\\blocks11.png", 16, 16, L"game\\cursor11.png", 15, L"game\\cursorSP11.png", 13,
+     L"game\\panel_score_176x220.png", L"game\\panel_message_small.png", 9, true, ScorePlace::BottomInSmallFont, false},
+    // 320 x 320
+    kLargeLayout,
+};
 
-// From the field's right edge to the score and lines in the side panel of 320 x 240.
-constexpr int32_t kSidePanelInset = 7;
+const LayoutEntry& CurrentLayout() { return kLayouts[static_cast<size_t>(CurrentProfile())]; }
 
 constexpr uint32_t kHitKeys = InputStart | InputAction1 | InputAction2 | InputAction3;
 constexpr uint32_t kDirectionKeys = InputUp | InputDown | InputLeft | InputRight;
@@ -121,7 +107,6 @@ GameScreen::GameScreen()
       cursorImage2(sharedKitLibrary),
       lastCursorMove(host::CurrentHost().TickCount()),
       troubleWarning(sharedKitLibrary) {
-  grid.fill(kEmptyCell);
   SetScoreText();
   SetLinesText();
 }
@@ -130,25 +115,19 @@ GameScreen::~GameScreen() {
   scorePanel.reset();
   messagePanel.reset();
   smallFont.reset();
-  ClearField();
+  core.ClearField();
 }
-
-MenuManager& GameScreen::Manager() const { return *static_cast<MenuManager*>(manager); }
 
 // ---------------------------------------------------------------------------------------------
 // Layout and resources
 
 void GameScreen::Layout() {
   const host::Host& device = host::CurrentHost();
-  const int32_t w = device.ScreenWidth();
-  const int32_t h = device.ScreenHeight();
   LoadSpriteFile(background, ProfileFileName(L"game\\background", L".jpg").c_str());
-  layoutWidth = w;
-  layoutHeight = h;
+  layoutWidth = device.ScreenWidth();
+  layoutHeight = device.ScreenHeight();
 
-  const LayoutEntry& entry = LayoutFor(w, h);
-  cellWidth = entry.cellSize;
-  cellHeight = entry.cellSize;
+  const LayoutEntry& entry = CurrentLayout();
   fieldX = entry.fieldX;
   fieldY = 0;
   buttonWidth = entry.buttonWidth;
@@ -161,17 +140,17 @@ void GameScreen::Layout() {
   LoadSpriteFile(cursorImage, entry.cursor);
   LoadSpriteFile(cursorImage2, entry.cursor2);
 
-  blockSheet.SetFrameSize(cellWidth, cellHeight);
+  blockSheet.SetFrameSize(entry.cellSize, entry.cellSize);
   muteButton.SetFrameSize(buttonWidth, buttonHeight);
   quitButton.SetFrameSize(buttonWidth, buttonHeight);
   cursorImage.SetFrameSize(cursorSize, cursorSize);
   cursorImage2.SetFrameSize(cursorSize2, cursorSize2);
   // Cutting the sheet showed frame 0; a relayout in play keeps the mute button's look.
-  if (manager != nullptr) {
+  if (menus_ != nullptr) {
     ShowMuteState();
   }
 
-  RescaleAllBlocks();
+  core.SetCellSize(entry.cellSize, entry.cellSize);
 
   LoadImageFile(*scorePanel, entry.scorePanel);
   LoadImageFile(*messagePanel, entry.messagePanel);
@@ -196,20 +175,29 @@ void GameScreen::LoadResources() {
   LoadEffect(&startTroubleSound, ModulePath(L"audio\\starttrouble.wav"));
   LoadEffect(&troubleSound, ModulePath(L"audio\\trouble.wav"));
 
-  random.Seed(host::CurrentHost().TickCount());
+  core.random.Seed(host::CurrentHost().TickCount());
 }
 
 void GameScreen::SetActive(bool on) {
   Screen::SetActive(on);
-  MenuManager& m = Manager();
-  if (m.layoutSize.width != 0 || m.layoutSize.height != 0) {
-    m.layoutSize = LayoutSize{};
-  }
+  Menus().ForgetMenuLayout();
   if (on) {
-    currentPack = m.CurrentPack();
+    currentPack = Menus().CurrentPack();
     ShowMuteState();
-    StartLevel(m.settings.level);
+    StartLevel();
   }
+}
+
+void GameScreen::StartLevel() {
+  const int32_t level = Menus().Settings().level;
+  if (!core.restored && currentPack != nullptr) {
+    DebugTrace(L"Opening %ls\n", currentPack->StageVideoPath(level).c_str());
+  }
+  core.level = level;
+  core.StartLevel(level, IsSmartphone());
+  SetScoreText();
+  SetLinesText();
+  HandleEvents();
 }
 
 void GameScreen::OnLeave() {
@@ -218,325 +206,75 @@ void GameScreen::OnLeave() {
   Screen::OnLeave();
 }
 
-// ---------------------------------------------------------------------------------------------
-// The field
-
-void GameScreen::ClearField() {
-  grid.fill(kEmptyCell);
-  fieldBlocks.clear();
-  newBlocks.clear();
-  flyingBlocks.clear();
+void GameScreen::SetScoreText() {
+  std::swprintf(scoreText, sizeof scoreText / sizeof scoreText[0], L"%08d", core.score);
 }
 
-bool GameScreen::StepField() {
-  bool allAtRest = true;
-  for (const std::unique_ptr<Block>& block : fieldBlocks) {
-    allAtRest = block->step() && allAtRest;
-  }
-  return allAtRest;
-}
-
-void GameScreen::RescaleAllBlocks() {
-  for (BlockList* list : {&fieldBlocks, &newBlocks, &flyingBlocks}) {
-    for (const std::unique_ptr<Block>& block : *list) {
-      block->rescale(cellWidth, cellHeight);
-    }
-  }
-}
-
-// Every remaining block is stepped and drawn once, also in a frame in which one before it ends.
-void GameScreen::StepFlyingBlocks(CGapiSurface* target) {
-  size_t i = 0;
-  while (i < flyingBlocks.size()) {
-    if (flyingBlocks[i]->step()) {
-      flyingBlocks.erase(flyingBlocks.begin() + static_cast<std::ptrdiff_t>(i));
-    } else {
-      DrawBlock(target, *flyingBlocks[i]);
-      ++i;
-    }
-  }
-}
-
-Block* GameScreen::FieldBlockAt(int32_t column, int32_t row) const {
-  const int32_t px = column * cellWidth;
-  const int32_t py = row * cellHeight;
-  // Only a block at rest stands for a cell of the grid: a falling block passing through the same
-  // position at that moment must never be taken in its place, or the grid would lose a block.
-  for (const std::unique_ptr<Block>& block : fieldBlocks) {
-    if (block->state == Block::Resting && block->isAt(px, py)) {
-      return block.get();
-    }
-  }
-  return nullptr;
-}
-
-std::unique_ptr<Block> GameScreen::TakeFieldBlock(const Block* block) {
-  for (auto it = fieldBlocks.begin(); it != fieldBlocks.end(); ++it) {
-    if (it->get() == block) {
-      std::unique_ptr<Block> taken = std::move(*it);
-      fieldBlocks.erase(it);
-      return taken;
-    }
-  }
-  return nullptr;
+void GameScreen::SetLinesText() {
+  std::swprintf(linesText, sizeof linesText / sizeof linesText[0], L"%02d", core.lines);
 }
 
 // ---------------------------------------------------------------------------------------------
-// Levels
+// What the rules did
 
-void GameScreen::StartLevel(int32_t levelIndex) {
-  if (!restored) {
-    const LevelData level = LevelFor(levelIndex, IsSmartphone());
-    lines = level.lines;
-    nextLineTimeout = level.nextLineTimeout;
-    nextLineIndex = 0;
-    inTrouble = false;
-    ClearField();
-    for (int32_t row = kFieldRows - level.startRows; row < kFieldRows; ++row) {
-      for (int32_t column = 0; column < kFieldColumns; ++column) {
-        auto block = std::make_unique<Block>(grid, kFieldColumns, kFieldRows, cellWidth, cellHeight);
-        block->place(column * cellWidth, row * cellHeight, random.Next() % 4);
-        fieldBlocks.push_back(std::move(block));
-      }
-    }
-    if (currentPack != nullptr) {
-      DebugTrace(L"Opening %ls\n", currentPack->StageVideoPath(levelIndex).c_str());
-    }
-  }
-  restored = false;
-  SetScoreText();
-  SetLinesText();
-  EnterState(GetReady);
-}
-
-void GameScreen::SetScoreText() { std::swprintf(scoreText, sizeof scoreText / sizeof scoreText[0], L"%08d", score); }
-
-void GameScreen::SetLinesText() { std::swprintf(linesText, sizeof linesText / sizeof linesText[0], L"%02d", lines); }
-
-// ---------------------------------------------------------------------------------------------
-// The rules
-
-void GameScreen::EnterState(int32_t newState) {
-  stateIndex = 0;
-  state = newState;
-  switch (newState) {
-    case GetReady:
-      Play(levelStartSound);
-      std::swprintf(levelText, sizeof levelText / sizeof levelText[0], L"LEVEL %d", Manager().settings.level + 1);
-      break;
-    case LineRising:
-      nextLineIndex = 0;
-      for (const std::unique_ptr<Block>& block : fieldBlocks) {
-        block->rise();
-      }
-      break;
-    case LevelComplete:
-      // The field flies off in reverse order. A block that leaves its cell empties it, so the grid
-      // never shows a block that is not there.
-      while (!fieldBlocks.empty()) {
-        std::unique_ptr<Block> block = std::move(fieldBlocks.back());
-        fieldBlocks.pop_back();
-        if (block->state == Block::Resting) {
-          grid[static_cast<size_t>(block->y / cellHeight * kFieldColumns + block->x / cellWidth)] = kEmptyCell;
-        }
-        block->explode(random);
-        flyingBlocks.push_back(std::move(block));
-      }
-      Manager().AdvanceLevel();
-      break;
-    default:
-      break;
-  }
-}
-
-void GameScreen::RulesStep(bool allAtRest) {
-  switch (state) {
-    case GetReady:
-      ++stateIndex;
-      if (stateIndex >= kMessageFrames) {
+void GameScreen::HandleEvents() {
+  for (const GameEventRecord& e : core.TakeEvents()) {
+    switch (e.event) {
+      case GameEvent::LevelStarted:
+        Play(levelStartSound);
+        std::swprintf(levelText, sizeof levelText / sizeof levelText[0], L"LEVEL %d", Menus().Settings().level + 1);
+        break;
+      case GameEvent::PlayBegins:
         // Releases made during the pause are forgotten.
         TheInputState().clickedKeys = 0;
-        state = Playing;
-        stateIndex = 0;
+        break;
+      case GameEvent::Exploded:
+        Play(explodeSound);
+        SetScoreText();
+        break;
+      case GameEvent::ColumnMerge:
+        Play(columnMergeSound);
+        break;
+      case GameEvent::NewBlock:
+        Play(newBlockSound);
+        break;
+      case GameEvent::LineRising:
+        Play(rowUpSound);
+        break;
+      case GameEvent::LineRisen:
+        SetLinesText();
+        break;
+      case GameEvent::TroubleStarted:
+        StartTrouble();
+        break;
+      case GameEvent::TroubleOver:
+        StopTrouble();
+        break;
+      case GameEvent::LevelComplete:
+        Play(wellDoneSound);
+        Menus().LevelComplete();
+        break;
+      case GameEvent::LevelFlownOff:
+        Menus().StartNextLevel();
+        break;
+      case GameEvent::GameOver: {
+        Play(gameOverSound);
+        SettingsRecord& s = Menus().Settings();
+        s.continueLevel = 0;
+        s.gameSaved = false;
+        break;
       }
-      break;
-    case Playing:
-      PlayingStep(allAtRest);
-      break;
-    case LineRising:
-      if (allAtRest) {
-        RiseLine();
-      }
-      break;
-    case Merging:
-      if (allAtRest) {
-        state = Playing;
-        stateIndex = 0;
-      }
-      break;
-    case GameOver:
-      ++stateIndex;
-      if (stateIndex == kMessageFrames) {
+      case GameEvent::GameOverShown:
         // Taps and keys made while the message showed belong to the game, not to the next screen.
         ConsumeInput();
-        MenuManager& m = Manager();
-        if (m.HighScoreRank(score) == -1) {
-          m.ReturnToMainMenu();
-        } else {
-          m.pendingScore = score;
-          m.EnterHighScoreName();
-        }
-      }
-      break;
-    case LevelComplete:
-      StopTrouble();
-      if (flyingBlocks.empty()) {
-        Manager().StartGame(Manager().settings.level);
-      }
-      break;
-    case ConfirmQuit:
-      ConfirmQuitStylus();
-      break;
-    default:
-      break;
+        Menus().GameOver(core.score);
+        break;
+    }
   }
 }
 
-void GameScreen::PlayingStep(bool allAtRest) {
-  // 1. The top of the stack: the first occupied cell in reading order.
-  for (int32_t i = 0; i < kFieldCells; ++i) {
-    if (grid[static_cast<size_t>(i)] == kEmptyCell) {
-      continue;
-    }
-    const int32_t row = i / kFieldColumns;
-    if (row == 0) {
-      StopTrouble();
-      Play(gameOverSound);
-      MenuManager& m = Manager();
-      m.settings.continueLevel = 0;
-      m.settings.gameSaved = false;
-      state = GameOver;
-      stateIndex = 0;
-      return;
-    }
-    if (row == 2) {
-      if (!inTrouble) {
-        inTrouble = true;
-        StartTrouble();
-      }
-    } else if (row >= 3) {
-      inTrouble = false;
-      StopTrouble();
-    }
-    break;
-  }
-
-  // 2. Level complete. A count below zero can only come from a hand-edited file: it ends the level too.
-  if (lines <= 0) {
-    Play(wellDoneSound);
-    EnterState(LevelComplete);
-    return;
-  }
-
-  // 3. Column merge.
-  if (allAtRest && StartColumnMerge()) {
-    Play(columnMergeSound);
-    state = Merging;
-    stateIndex = 0;
-    return;
-  }
-
-  // 4. A new block for the waiting line; the counter rests while the line is full.
-  if (static_cast<int32_t>(newBlocks.size()) < kWaitingLineLength) {
-    ++nextLineIndex;
-    if (nextLineIndex >= nextLineTimeout) {
-      AddNewBlock();
-    }
-  }
-
-  // 5. The full line rises.
-  if (static_cast<int32_t>(newBlocks.size()) == kWaitingLineLength && allAtRest) {
-    Play(rowUpSound);
-    EnterState(LineRising);
-    return;
-  }
-
-  // 6. Input.
-  HandleInput();
-}
-
-void GameScreen::AddNewBlock() {
-  Play(newBlockSound);
-  nextLineIndex = 0;
-  auto block = std::make_unique<Block>(grid, kFieldColumns, kFieldRows, cellWidth, cellHeight);
-  block->colour = random.Next() % 4;
-  newBlocks.push_back(std::move(block));
-}
-
-void GameScreen::RiseLine() {
-  for (size_t k = 0; k < newBlocks.size(); ++k) {
-    std::unique_ptr<Block>& block = newBlocks[k];
-    block->place(static_cast<int32_t>(k) * cellWidth, (kFieldRows - 1) * cellWidth, block->colour);
-    fieldBlocks.push_back(std::move(block));
-  }
-  newBlocks.clear();
-  lines -= 1;
-  SetLinesText();
-  state = Playing;
-  stateIndex = 0;
-}
-
-// The bottom row decides: blocks rest on each other, so an empty bottom cell is an empty column.
-bool GameScreen::StartColumnMerge() {
-  const auto filled = [this](int32_t column) {
-    return grid[static_cast<size_t>((kFieldRows - 1) * kFieldColumns + column)] != kEmptyCell;
-  };
-  int32_t leftEnd = 0;
-  while (leftEnd < kFieldColumns && !filled(leftEnd)) {
-    ++leftEnd;
-  }
-  while (leftEnd < kFieldColumns && filled(leftEnd)) {
-    ++leftEnd;
-  }
-  int32_t rightEnd = kFieldColumns - 1;
-  while (rightEnd >= 0 && !filled(rightEnd)) {
-    --rightEnd;
-  }
-  while (rightEnd >= 0 && filled(rightEnd)) {
-    --rightEnd;
-  }
-
-  int32_t first = 0;
-  int32_t last = -1;
-  bool toTheRight = true;
-  if (leftEnd <= 7) {
-    first = 0;
-    last = leftEnd - 1;
-  } else if (rightEnd >= 8) {
-    first = rightEnd;
-    last = kFieldColumns - 1;
-    toTheRight = false;
-  } else {
-    return false;
-  }
-  for (int32_t row = 0; row < kFieldRows; ++row) {
-    for (int32_t column = first; column <= last; ++column) {
-      if (grid[static_cast<size_t>(row * kFieldColumns + column)] == kEmptyCell) {
-        continue;
-      }
-      Block* block = FieldBlockAt(column, row);
-      if (block == nullptr) {
-        continue;
-      }
-      if (toTheRight) {
-        block->slideRight();
-      } else {
-        block->slideLeft();
-      }
-    }
-  }
-  return true;
-}
+// ---------------------------------------------------------------------------------------------
+// Input
 
 void GameScreen::HandleInput() {
   InputState& input = TheInputState();
@@ -582,14 +320,14 @@ void GameScreen::HandleInput() {
   if ((keys & InputStylus) != 0 && inputEnabled) {
     const int32_t px = input.stylusX;
     const int32_t py = input.stylusY;
-    Hit((px - fieldX) / cellWidth, (py - fieldY) / cellHeight);
+    Hit((px - fieldX) / core.cellWidth, (py - fieldY) / core.cellHeight);
     const host::Host& device = host::CurrentHost();
     const int32_t w = device.ScreenWidth();
     const int32_t h = device.ScreenHeight();
-    const bool square = w == 240 && h == 240;
-    const Area mute = square ? Area{240 - buttonWidth, 0, buttonWidth, buttonHeight}
-                             : Area{w - 22, h - 44, buttonWidth, buttonHeight};
-    const Area quit = square ? Area{240 - buttonWidth, buttonHeight, buttonWidth, buttonHeight}
+    const bool corner = CurrentLayout().cornerButtons;
+    const Area mute =
+        corner ? Area{w - buttonWidth, 0, buttonWidth, buttonHeight} : Area{w - 22, h - 44, buttonWidth, buttonHeight};
+    const Area quit = corner ? Area{w - buttonWidth, buttonHeight, buttonWidth, buttonHeight}
                              : Area{w - 22, h - 24, buttonWidth, buttonHeight};
     if (mute.Contains(px, py)) {
       ToggleSound();
@@ -601,85 +339,27 @@ void GameScreen::HandleInput() {
 }
 
 void GameScreen::Hit(int32_t column, int32_t row) {
-  if (column < 0 || column >= kFieldColumns || row < 0 || row >= kFieldRows) {
-    return;
-  }
-  const int32_t colour = grid[static_cast<size_t>(row * kFieldColumns + column)];
-  if (colour == kEmptyCell) {
-    return;
-  }
-
-  // Breadth-first over the grid, neighbours queued left, right, up, down. A cell is queued at most
-  // once per neighbour, so the queue never holds more than four entries per cell.
-  int32_t queue[kFieldCells * 4 + 1];
-  int32_t head = 0;
-  int32_t tail = 0;
-  int32_t group[kFieldCells];
-  int32_t groupSize = 0;
-  queue[tail++] = row * kFieldColumns + column;
-  while (head < tail) {
-    const int32_t cell = queue[head++];
-    if (grid[static_cast<size_t>(cell)] != colour) {
-      continue;
-    }
-    grid[static_cast<size_t>(cell)] = kEmptyCell;
-    group[groupSize++] = cell;
-    const int32_t c = cell % kFieldColumns;
-    const int32_t r = cell / kFieldColumns;
-    if (c > 0) {
-      queue[tail++] = cell - 1;
-    }
-    if (c < kFieldColumns - 1) {
-      queue[tail++] = cell + 1;
-    }
-    if (r > 0) {
-      queue[tail++] = cell - kFieldColumns;
-    }
-    if (r < kFieldRows - 1) {
-      queue[tail++] = cell + kFieldColumns;
-    }
-  }
-
-  if (groupSize < 3) {
-    for (int32_t i = 0; i < groupSize; ++i) {
-      grid[static_cast<size_t>(group[i])] = colour;
-    }
-    return;
-  }
-
-  int32_t exploded = 0;
-  for (int32_t i = 0; i < groupSize; ++i) {
-    Block* block = FieldBlockAt(group[i] % kFieldColumns, group[i] / kFieldColumns);
-    std::unique_ptr<Block> taken = TakeFieldBlock(block);
-    if (taken == nullptr) {
-      continue;
-    }
-    taken->explode(random);
-    flyingBlocks.push_back(std::move(taken));
-    ++exploded;
-  }
-  Play(explodeSound);
-  // A score edited by hand in the data file may stand near the top of the range: it stops there.
-  const int32_t points = GroupPoints(exploded, Manager().settings.level);
-  score = score > std::numeric_limits<int32_t>::max() - points ? std::numeric_limits<int32_t>::max() : score + points;
-  SetScoreText();
+  core.level = Menus().Settings().level;
+  core.Hit(column, row);
+  HandleEvents();
 }
 
 void GameScreen::ToggleSound() {
   PlayClick();
-  MenuManager& m = Manager();
-  if (m.settings.musicOn || m.settings.soundEffectsOn) {
-    if (m.settings.soundEffectsOn) {
+  GameMenus& m = Menus();
+  const SettingsRecord& s = m.Settings();
+  if (s.musicOn || s.soundEffectsOn) {
+    if (s.soundEffectsOn) {
       m.SetSoundEffects(false);
     }
-    if (m.settings.musicOn) {
+    if (s.musicOn) {
       m.SetMusic(false);
     }
   } else {
     m.SetSoundEffects(true);
     m.SetMusic(true);
   }
-  if (!m.settings.soundEffectsOn) {
+  if (!s.soundEffectsOn) {
     StopTrouble();
   }
   ShowMuteState();
@@ -691,8 +371,7 @@ void GameScreen::AskQuit() {
   confirmChoice = 0;
   confirmKeys = 0;
   PlayClick();
-  state = ConfirmQuit;
-  stateIndex = 0;
+  core.AskQuit();
 }
 
 void GameScreen::ConfirmQuitStylus() {
@@ -701,7 +380,7 @@ void GameScreen::ConfirmQuitStylus() {
     return;
   }
   const int32_t cx = host::CurrentHost().ScreenWidth() / 2;
-  const int32_t p = (kFieldRows * cellHeight - messagePanel->Height()) / 2;
+  const int32_t p = (kFieldRows * core.cellHeight - messagePanel->Height()) / 2;
   const Area yes{cx - 55, p + 28, 50, 24};
   const Area no{cx + 5, p + 28, 50, 24};
   if (yes.Contains(input.stylusX, input.stylusY)) {
@@ -737,14 +416,13 @@ void GameScreen::AnswerYes() {
   StopTrouble();
   PlayClick();
   SuspendGame();
-  Manager().ReturnToMainMenu();
+  Menus().LeaveGame();
 }
 
 void GameScreen::AnswerNo() {
   ConsumeInput();
   PlayClick();
-  state = Playing;
-  stateIndex = 0;
+  core.Resume();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -752,7 +430,7 @@ void GameScreen::AnswerNo() {
 
 void GameScreen::Play(SoundEffect& effect) { SoundPlayer().PlayEffect(&effect, false); }
 
-void GameScreen::PlayClick() { SoundPlayer().PlayEffect(&Manager().clickSound, false); }
+void GameScreen::PlayClick() { SoundPlayer().PlayEffect(&Menus().ClickSound(), false); }
 
 void GameScreen::StartTrouble() {
   StopTrouble();
@@ -773,7 +451,7 @@ void GameScreen::StopTrouble() {
 }
 
 void GameScreen::ShowMuteState() {
-  const SettingsRecord& s = Manager().settings;
+  const SettingsRecord& s = Menus().Settings();
   muteButton.SetFrame(s.musicOn || s.soundEffectsOn ? 1 : 0);
 }
 
@@ -782,50 +460,57 @@ void GameScreen::ShowMuteState() {
 
 HRESULT GameScreen::OnFrame(CGapiSurface* target, uint32_t frameFlags) {
   const host::Host& device = host::CurrentHost();
-  const int32_t w = device.ScreenWidth();
-  const int32_t h = device.ScreenHeight();
-  if (w != layoutWidth || h != layoutHeight) {
+  if (device.ScreenWidth() != layoutWidth || device.ScreenHeight() != layoutHeight) {
     Layout();
   }
 
   Screen::OnFrame(target, frameFlags);
-  const bool allAtRest = StepField();
-  RulesStep(allAtRest);
+  core.level = Menus().Settings().level;
+  const bool allAtRest = core.StepField();
+  const bool inputOpen = core.RulesStep(allAtRest);
+  HandleEvents();
+  if (inputOpen) {
+    HandleInput();
+  } else if (core.state == ConfirmQuit) {
+    ConfirmQuitStylus();
+  }
   // Seen as well as heard, under the blocks, while the game can still be saved.
-  troubleWarning.Step(inTrouble && state != GameOver && state != LevelComplete);
-  troubleWarning.Draw(target, fieldX, fieldY, cellWidth, cellHeight);
+  troubleWarning.Step(core.inTrouble && core.state != GameOver && core.state != LevelComplete);
+  troubleWarning.Draw(target, fieldX, fieldY, core.cellWidth, core.cellHeight);
 
-  for (const std::unique_ptr<Block>& block : fieldBlocks) {
+  for (const std::unique_ptr<Block>& block : core.fieldBlocks) {
     DrawBlock(target, *block);
   }
 
+  const int32_t cw = core.cellWidth;
+  const int32_t ch = core.cellHeight;
   const bool firstPhase = host::CurrentHost().TickCount() % 400 < 200;
   CSpriteSurface& cursor = firstPhase ? cursorImage : cursorImage2;
   const int32_t s = firstPhase ? cursorSize : cursorSize2;
   cursor.SetFrame(0);
-  cursor.Draw(target, fieldX + cursorColumn * cellWidth + cellWidth / 2 - s / 2,
-              fieldY + cursorRow * cellHeight + cellHeight / 2 - s / 2);
+  cursor.Draw(target, fieldX + cursorColumn * cw + cw / 2 - s / 2, fieldY + cursorRow * ch + ch / 2 - s / 2);
 
-  StepFlyingBlocks(target);
+  core.StepFlyingBlocks();
+  for (const std::unique_ptr<Block>& block : core.flyingBlocks) {
+    DrawBlock(target, *block);
+  }
 
-  const int32_t fieldBottom = kFieldRows * cellHeight;
+  const int32_t fieldBottom = kFieldRows * ch;
   target->Blit(0, fieldBottom, scorePanel.get(), nullptr, kBlitColourKey, nullptr);
 
-  int32_t lineY = fieldY + fieldBottom + 7;
-  if (w == 176) {
-    lineY += 2;
-  }
-  if (w == 240 && h == 240) {
-    lineY += 1;
-  }
-  for (size_t k = 0; k < newBlocks.size(); ++k) {
-    blockSheet.SetFrame(newBlocks[k]->colour);
-    blockSheet.Draw(target, fieldX + static_cast<int32_t>(k) * cellWidth, lineY);
+  const int32_t lineY = fieldY + fieldBottom + CurrentLayout().waitingLineGap;
+  for (size_t k = 0; k < core.newBlocks.size(); ++k) {
+    blockSheet.SetFrame(core.newBlocks[k]->colour);
+    blockSheet.Draw(target, fieldX + static_cast<int32_t>(k) * cw, lineY);
   }
 
   DrawMessage(target);
   DrawScore(target);
   DrawButtons(target);
+  // The Smartphone's answer to the question is read once the question has been shown in this frame.
+  if (core.state == ConfirmQuit && IsSmartphone()) {
+    ConfirmQuitKeys();
+  }
   return result::kOk;
 }
 
@@ -835,18 +520,17 @@ void GameScreen::DrawBlock(CGapiSurface* target, const Block& block) {
 }
 
 void GameScreen::DrawMessage(CGapiSurface* target) {
+  const int32_t state = core.state;
   if (state != GetReady && state != GameOver && state != LevelComplete && state != ConfirmQuit) {
     return;
   }
-  const host::Host& device = host::CurrentHost();
-  const int32_t w = device.ScreenWidth();
+  const int32_t w = host::CurrentHost().ScreenWidth();
   const int32_t cx = w / 2;
-  const bool small = w == 176;
-  const int32_t p = (kFieldRows * cellHeight - messagePanel->Height()) / 2;
+  const bool small = CurrentLayout().smallMessage;
+  const int32_t p = (kFieldRows * core.cellHeight - messagePanel->Height()) / 2;
   target->Blit((w - messagePanel->Width()) / 2, p, messagePanel.get(), nullptr, kBlitColourKey, nullptr);
 
-  MenuManager& m = Manager();
-  const CGapiBitmapFont* font = m.menuFont.get();
+  const CGapiBitmapFont* font = Menus().MenuFont();
   switch (state) {
     case GetReady:
       target->DrawText(cx, p + (small ? 7 : 12), L"GET READY", font, kTextAlignCentre, 0, nullptr);
@@ -861,14 +545,11 @@ void GameScreen::DrawMessage(CGapiSurface* target) {
     case ConfirmQuit: {
       target->DrawText(cx, p + (small ? 5 : 12), L"ARE YOU SURE?", font, kTextAlignCentre, 0, nullptr);
       const bool smartphone = IsSmartphone();
-      const CGapiBitmapFont* yesFont = smartphone && confirmChoice == 0 ? m.menuFontR.get() : font;
-      const CGapiBitmapFont* noFont = smartphone && confirmChoice == 1 ? m.menuFontR.get() : font;
+      const CGapiBitmapFont* yesFont = smartphone && confirmChoice == 0 ? Menus().HighlightFont() : font;
+      const CGapiBitmapFont* noFont = smartphone && confirmChoice == 1 ? Menus().HighlightFont() : font;
       const int32_t answerY = p + (small ? 25 : 32);
       target->DrawText(cx - 30, answerY, L"YES", yesFont, kTextAlignCentre, 0, nullptr);
       target->DrawText(cx + 30, answerY, L"NO", noFont, kTextAlignCentre, 0, nullptr);
-      if (smartphone) {
-        ConfirmQuitKeys();
-      }
       break;
     }
     default:
@@ -880,33 +561,41 @@ void GameScreen::DrawScore(CGapiSurface* target) {
   const host::Host& device = host::CurrentHost();
   const int32_t w = device.ScreenWidth();
   const int32_t h = device.ScreenHeight();
-  if (w == 240 && h == 240) {
-    wchar_t text[40];
-    std::swprintf(text, sizeof text / sizeof text[0], L"score: %08d", score);
-    target->DrawText(2, 2, text, smallFont.get(), kTextAlignLeft, 0, nullptr);
-    std::swprintf(text, sizeof text / sizeof text[0], L"lines: %ls", linesText);
-    target->DrawText(w / 2 + 2, 2, text, smallFont.get(), kTextAlignLeft, 0, nullptr);
-  } else if (w == 320 && h == 240) {
-    // Under this field there is room for the waiting line only: the score and lines go into the
-    // panel to the right of the field, in the same font, above and below the height of the
-    // message panel, which reaches into it.
-    const CGapiBitmapFont* font = Manager().menuFont.get();
-    const int32_t x = fieldX + kFieldColumns * cellWidth + kSidePanelInset;
-    target->DrawText(x, 12, L"SCORE:", font, kTextAlignLeft, 0, nullptr);
-    target->DrawText(x, 32, scoreText, font, kTextAlignLeft, 0, nullptr);
-    target->DrawText(x, 146, L"LINES:", font, kTextAlignLeft, 0, nullptr);
-    target->DrawText(x, 166, linesText, font, kTextAlignLeft, 0, nullptr);
-  } else if (w == 176) {
-    target->DrawText(35, h - 22, L"SCORE:", smallFont.get(), kTextAlignLeft, 0, nullptr);
-    target->DrawText(100, h - 22, L"LINES:", smallFont.get(), kTextAlignLeft, 0, nullptr);
-    target->DrawText(35, h - 13, scoreText, smallFont.get(), kTextAlignLeft, 0, nullptr);
-    target->DrawText(100, h - 13, linesText, smallFont.get(), kTextAlignLeft, 0, nullptr);
-  } else {
-    const CGapiBitmapFont* font = Manager().menuFont.get();
-    target->DrawText(35, h - 44, L"SCORE:", font, kTextAlignLeft, 0, nullptr);
-    target->DrawText(140, h - 44, L"LINES:", font, kTextAlignLeft, 0, nullptr);
-    target->DrawText(35, h - 24, scoreText, font, kTextAlignLeft, 0, nullptr);
-    target->DrawText(140, h - 24, linesText, font, kTextAlignLeft, 0, nullptr);
+  switch (CurrentLayout().scorePlace) {
+    case ScorePlace::TopLine: {
+      wchar_t text[40];
+      std::swprintf(text, sizeof text / sizeof text[0], L"score: %08d", core.score);
+      target->DrawText(2, 2, text, smallFont.get(), kTextAlignLeft, 0, nullptr);
+      std::swprintf(text, sizeof text / sizeof text[0], L"lines: %ls", linesText);
+      target->DrawText(w / 2 + 2, 2, text, smallFont.get(), kTextAlignLeft, 0, nullptr);
+      break;
+    }
+    case ScorePlace::SidePanel: {
+      // Under this field there is room for the waiting line only: the score and lines go into the
+      // panel to the right of the field, in the same font, above and below the height of the
+      // message panel, which reaches into it.
+      const CGapiBitmapFont* font = Menus().MenuFont();
+      const int32_t x = fieldX + kFieldColumns * core.cellWidth + kSidePanelInset;
+      target->DrawText(x, 12, L"SCORE:", font, kTextAlignLeft, 0, nullptr);
+      target->DrawText(x, 32, scoreText, font, kTextAlignLeft, 0, nullptr);
+      target->DrawText(x, 146, L"LINES:", font, kTextAlignLeft, 0, nullptr);
+      target->DrawText(x, 166, linesText, font, kTextAlignLeft, 0, nullptr);
+      break;
+    }
+    case ScorePlace::BottomInSmallFont:
+      target->DrawText(35, h - 22, L"SCORE:", smallFont.get(), kTextAlignLeft, 0, nullptr);
+      target->DrawText(100, h - 22, L"LINES:", smallFont.get(), kTextAlignLeft, 0, nullptr);
+      target->DrawText(35, h - 13, scoreText, smallFont.get(), kTextAlignLeft, 0, nullptr);
+      target->DrawText(100, h - 13, linesText, smallFont.get(), kTextAlignLeft, 0, nullptr);
+      break;
+    case ScorePlace::BottomInMenuFont: {
+      const CGapiBitmapFont* font = Menus().MenuFont();
+      target->DrawText(35, h - 44, L"SCORE:", font, kTextAlignLeft, 0, nullptr);
+      target->DrawText(140, h - 44, L"LINES:", font, kTextAlignLeft, 0, nullptr);
+      target->DrawText(35, h - 24, scoreText, font, kTextAlignLeft, 0, nullptr);
+      target->DrawText(140, h - 24, linesText, font, kTextAlignLeft, 0, nullptr);
+      break;
+    }
   }
 }
 
@@ -920,9 +609,9 @@ void GameScreen::DrawButtons(CGapiSurface* target) {
     const int32_t qh = quitButton.Height();
     muteButton.Draw(target, 10, h - qh - 3);
     quitButton.Draw(target, w - qw - 10, h - qh - 3);
-  } else if (w == 240 && h == 240) {
-    muteButton.Draw(target, 240 - buttonWidth, 0);
-    quitButton.Draw(target, 240 - buttonWidth, buttonHeight);
+  } else if (CurrentLayout().cornerButtons) {
+    muteButton.Draw(target, w - buttonWidth, 0);
+    quitButton.Draw(target, w - buttonWidth, buttonHeight);
   } else {
     muteButton.Draw(target, w - 22, h - 44);
     quitButton.Draw(target, w - 22, h - 24);
@@ -932,46 +621,13 @@ void GameScreen::DrawButtons(CGapiSurface* target) {
 // ---------------------------------------------------------------------------------------------
 // The suspended game
 
-std::wstring GameScreen::WaitingLineText() const {
-  std::vector<WaitingBlockRecord> records;
-  for (const std::unique_ptr<Block>& block : newBlocks) {
-    records.push_back(WaitingBlockRecord{block->state, block->x, block->y, block->dx, block->dy, block->colour});
-  }
-  return EncodeWaitingLine(records);
-}
-
-void GameScreen::ReadWaitingLine(const std::wstring& text) {
-  newBlocks.clear();
-  for (const WaitingBlockRecord& record : DecodeWaitingLine(text, kWaitingLineLength)) {
-    auto block = std::make_unique<Block>(grid, kFieldColumns, kFieldRows, cellWidth, cellHeight);
-    block->state = Block::Resting;
-    block->x = record.x;
-    block->y = record.y;
-    block->dx = record.dx;
-    block->dy = record.dy;
-    block->colour = record.colour;
-    newBlocks.push_back(std::move(block));
-  }
-}
-
 void GameScreen::SuspendGame() {
-  MenuManager& m = Manager();
-  SettingsRecord& s = m.settings;
-  s.savedState = state;
-  for (int32_t i = 0; i < kFieldCells; ++i) {
-    s.savedGrid[i] = grid[static_cast<size_t>(i)];
-  }
-  s.savedStateIndex = stateIndex;
-  s.savedNextLineIndex = nextLineIndex;
-  s.savedLines = lines;
-  s.savedScore = score;
-  s.savedNextLineTimeout = nextLineTimeout;
-  s.savedInTrouble = inTrouble;
-  s.savedNewBlocks = WaitingLineText();
+  SettingsRecord& s = Menus().Settings();
+  core.Suspend(s);
   // The level goes with the game it belongs to; a newer game played meanwhile leaves it alone.
   s.continueLevel = s.level;
   s.gameSaved = true;
-  m.SaveSettings();
+  Menus().SaveSettings();
 }
 
 bool GameScreen::SuspendOnClose() {
@@ -982,13 +638,13 @@ bool GameScreen::SuspendOnClose() {
   if (manager->transition == ScreenManager::Leaving && manager->pendingNext != this) {
     return false;
   }
-  if (state == GameOver) {
+  if (core.state == GameOver) {
     return false;
   }
-  if (state == LevelComplete) {
+  if (core.state == LevelComplete) {
     // The level is won and the manager has moved on: resuming the emptied field would win it a
     // second time, so the next level is built now, as the coming activation would have.
-    StartLevel(Manager().settings.level);
+    StartLevel();
   }
   StopTrouble();
   SuspendGame();
@@ -996,34 +652,7 @@ bool GameScreen::SuspendOnClose() {
 }
 
 void GameScreen::RestoreGame() {
-  ClearField();
-  MenuManager& m = Manager();
-  m.LoadSettings();
-  const SettingsRecord& s = m.settings;
-  state = Playing;
-  for (int32_t i = 0; i < kFieldCells; ++i) {
-    const int32_t cell = s.savedGrid[i];
-    grid[static_cast<size_t>(i)] = cell >= 0 && cell <= 3 ? cell : kEmptyCell;
-  }
-  stateIndex = s.savedStateIndex;
-  // The counter runs from 0 to the interval; one edited beyond it would count past the range.
-  nextLineIndex = s.savedNextLineIndex >= 0 && s.savedNextLineIndex < s.savedNextLineTimeout ? s.savedNextLineIndex : 0;
-  lines = s.savedLines;
-  score = s.savedScore;
-  nextLineTimeout = s.savedNextLineTimeout;
-  inTrouble = s.savedInTrouble;
-  // The field is rebuilt at the cell size of the current layout, whatever it was when suspended.
-  for (int32_t i = 0; i < kFieldCells; ++i) {
-    if (grid[static_cast<size_t>(i)] == kEmptyCell) {
-      continue;
-    }
-    auto block = std::make_unique<Block>(grid, kFieldColumns, kFieldRows, cellWidth, cellHeight);
-    block->x = cellWidth * (i % kFieldColumns);
-    block->y = cellHeight * (i / kFieldColumns);
-    block->colour = grid[static_cast<size_t>(i)];
-    block->state = Block::Resting;
-    fieldBlocks.push_back(std::move(block));
-  }
-  ReadWaitingLine(s.savedNewBlocks);
-  restored = true;
+  core.ClearField();
+  Menus().LoadSettings();
+  core.Restore(Menus().Settings());
 }

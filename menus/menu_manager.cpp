@@ -14,6 +14,7 @@ MenuManager::MenuManager(ScreenOwner* ownerIn, CGapiLib* library, FrameTimerRest
       menuFont(std::make_unique<CGapiBitmapFont>(sharedKitLibrary)),
       menuFontR(std::make_unique<CGapiBitmapFont>(sharedKitLibrary)),
       restartFrameTimer_(std::move(restartFrameTimer)) {
+  gameScreen.SetMenus(this);
   RegisterScreens();
 }
 
@@ -78,7 +79,7 @@ void MenuManager::StartGame(int32_t levelIndex) {
   RestartFrameTimer();
   // A later level carries the score of the one before.
   if (levelIndex == 0) {
-    gameScreen.score = 0;
+    gameScreen.core.score = 0;
   }
   GoTo(&gameScreen);
 }
@@ -163,4 +164,19 @@ RewardPack* MenuManager::CurrentPack() {
     return nullptr;
   }
   return packs[static_cast<size_t>(settings.selectedPack)].get();
+}
+
+void MenuManager::ForgetMenuLayout() {
+  if (layoutSize.width != 0 || layoutSize.height != 0) {
+    layoutSize = LayoutSize{};
+  }
+}
+
+void MenuManager::GameOver(int32_t score) {
+  if (HighScoreRank(score) == -1) {
+    ReturnToMainMenu();
+  } else {
+    pendingScore = score;
+    EnterHighScoreName();
+  }
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/game_menus.h"
 #include "game/game_screen.h"
 #include "menus/layout_size.h"
 #include "menus/menu_enter_score.h"
@@ -25,7 +26,7 @@ struct RewardPack;
 // Every move to or from the game restarts the application's frame pacing through this.
 using FrameTimerRestart = std::function<void()>;
 
-class MenuManager : public ScreenManager {
+class MenuManager : public ScreenManager, public GameMenus {
  public:
   // The level index reached through play stops here: the fourth level then repeats.
   static constexpr int32_t kLastPlayedLevel = 3;
@@ -45,21 +46,32 @@ class MenuManager : public ScreenManager {
   void ContinueGame(int32_t levelIndex);
   void ReturnToMainMenu();
   void EnterHighScoreName();
-  void SetSoundEffects(bool on);
-  void SetMusic(bool on);
+  void SetSoundEffects(bool on) override;
+  void SetMusic(bool on) override;
   void AdvanceLevel();
   // The table place (0 to 9) a score would take, or -1; a score equal to an entry ranks below it.
   int32_t HighScoreRank(int32_t score) const;
   // False (and nothing saved) when the score does not qualify.
   bool InsertHighScore(const wchar_t* name, int32_t score);
   // The pack at settings.selectedPack; null only before any pack is registered.
-  RewardPack* CurrentPack();
+  RewardPack* CurrentPack() override;
 
   // "Tessarock.dat" into the settings (or the defaults), then both switches to the sound player.
   // After a save that did not land the settings are newer than the file and are kept as they are.
-  void LoadSettings();
+  void LoadSettings() override;
   // False when the settings could not be written (the player has been told); they stay in memory.
-  bool SaveSettings();
+  bool SaveSettings() override;
+
+  // What the game screen asks of the menus.
+  SettingsRecord& Settings() override { return settings; }
+  const CGapiBitmapFont* MenuFont() const override { return menuFont.get(); }
+  const CGapiBitmapFont* HighlightFont() const override { return menuFontR.get(); }
+  SoundEffect& ClickSound() override { return clickSound; }
+  void ForgetMenuLayout() override;
+  void LevelComplete() override { AdvanceLevel(); }
+  void StartNextLevel() override { StartGame(settings.level); }
+  void GameOver(int32_t score) override;
+  void LeaveGame() override { ReturnToMainMenu(); }
 
   // The screens, constructed in this order; registered as intro, main, high, help, game, entry.
   MenuEnterScore menuEnterScore;

@@ -69,7 +69,7 @@ class VaskAppTest : public testing::Test {
     MenuManager& menus = run.Menus();
     ToMainMenu(run);
     run.Then("continue", [&run, &menus] { run.TapCentre(menus.menuMain.continueButton); });
-    run.WaitFor("game over", [&menus] { return menus.gameScreen.state == GameScreen::GameOver; });
+    run.WaitFor("game over", [&menus] { return menus.gameScreen.core.state == GameScreen::GameOver; });
     run.WaitForScreen("after the game", after);
   }
 
@@ -112,8 +112,9 @@ TEST_F(VaskAppTest, ATouchEndsTheIntroBeforeTheLift) {
   AppRunner run(folder_);
   MenuManager& menus = run.Menus();
   run.WaitForScreen("the intro", &menus.menuIntro, [&run] { run.Host().StylusDown(100, 100); });
-  run.WaitFor("the intro leaves", [&menus] { return menus.pendingNext == &menus.menuMain || menus.current == &menus.menuMain; },
-              [&run] { run.Host().StylusUp(100, 100); });
+  run.WaitFor(
+      "the intro leaves", [&menus] { return menus.pendingNext == &menus.menuMain || menus.current == &menus.menuMain; },
+      [&run] { run.Host().StylusUp(100, 100); });
   run.WaitForScreen("the main menu", &menus.menuMain);
   run.Close();
   EXPECT_EQ(run.Execute(), 0);
@@ -127,19 +128,23 @@ TEST_F(VaskAppTest, AGameQuitWithYesIsSuspendedAndContinuedByTheNextRun) {
     GameScreen& game = menus.gameScreen;
     ToMainMenu(run);
     run.Then("start", [&] { run.TapCentre(menus.menuMain.startButton); });
-    run.WaitFor("play", [&] { return run.Settled(&game) && game.state == GameScreen::Playing; }, [&] {
-      const int32_t cell = FindGroup(game.grid);
-      ASSERT_GE(cell, 0) << "the first level holds no group to hit";
-      run.Host().Tap(game.fieldX + (cell % kFieldColumns) * game.cellWidth + game.cellWidth / 2,
-                     game.fieldY + (cell / kFieldColumns) * game.cellHeight + game.cellHeight / 2);
-    });
-    run.WaitFor("the hit scores", [&] { return game.score > 0; });
+    run.WaitFor(
+        "play", [&] { return run.Settled(&game) && game.core.state == GameScreen::Playing; },
+        [&] {
+          const int32_t cell = FindGroup(game.core.grid);
+          ASSERT_GE(cell, 0) << "the first level holds no group to hit";
+          run.Host().Tap(game.fieldX + (cell % kFieldColumns) * game.core.cellWidth + game.core.cellWidth / 2,
+                         game.fieldY + (cell / kFieldColumns) * game.core.cellHeight + game.core.cellHeight / 2);
+        });
+    run.WaitFor("the hit scores", [&] { return game.core.score > 0; });
     run.WaitFrames(30);
     run.Then("quit", [&] { run.Host().Tap(240 - 22 + 8, 320 - 24 + 8); });
-    run.WaitFor("the question", [&] { return game.state == GameScreen::ConfirmQuit; }, [&] {
-      const int32_t panelTop = (15 * game.cellHeight - game.messagePanel->Height()) / 2;
-      run.Host().Tap(120 - 30, panelTop + 40);
-    });
+    run.WaitFor(
+        "the question", [&] { return game.core.state == GameScreen::ConfirmQuit; },
+        [&] {
+          const int32_t panelTop = (15 * game.core.cellHeight - game.messagePanel->Height()) / 2;
+          run.Host().Tap(120 - 30, panelTop + 40);
+        });
     run.WaitForScreen("the main menu", &menus.menuMain, [&] {
       EXPECT_TRUE(menus.settings.gameSaved);
       EXPECT_TRUE(OnScreen(menus.menuMain.continueButton, 240, 320));
@@ -162,10 +167,12 @@ TEST_F(VaskAppTest, AGameQuitWithYesIsSuspendedAndContinuedByTheNextRun) {
   MenuManager& menus = again.Menus();
   ToMainMenu(again);
   again.Then("continue", [&] { again.TapCentre(menus.menuMain.continueButton); });
-  again.WaitFor("the game", [&] { return menus.current == &menus.gameScreen; }, [&] {
-    EXPECT_EQ(menus.gameScreen.grid, saved);
-    EXPECT_EQ(std::to_string(menus.gameScreen.score), keys.at("savescore"));
-  });
+  again.WaitFor(
+      "the game", [&] { return menus.current == &menus.gameScreen; },
+      [&] {
+        EXPECT_EQ(menus.gameScreen.core.grid, saved);
+        EXPECT_EQ(std::to_string(menus.gameScreen.core.score), keys.at("savescore"));
+      });
   again.Close();
   EXPECT_EQ(again.Execute(), 0);
 }
@@ -185,22 +192,22 @@ TEST_F(VaskAppTest, ClosingTheWindowDuringAGameSuspendsAndSavesIt) {
       ToMainMenu(run);
       run.Then("start", [&] { run.TapCentre(menus.menuMain.startButton); });
       run.WaitFor(
-          "play", [&] { return run.Settled(&game) && game.state == GameScreen::Playing; },
+          "play", [&] { return run.Settled(&game) && game.core.state == GameScreen::Playing; },
           [&] {
-            const int32_t cell = FindGroup(game.grid);
+            const int32_t cell = FindGroup(game.core.grid);
             ASSERT_GE(cell, 0) << "the first level holds no group to hit";
-            run.Host().Tap(game.fieldX + (cell % kFieldColumns) * game.cellWidth + game.cellWidth / 2,
-                           game.fieldY + (cell / kFieldColumns) * game.cellHeight + game.cellHeight / 2);
+            run.Host().Tap(game.fieldX + (cell % kFieldColumns) * game.core.cellWidth + game.core.cellWidth / 2,
+                           game.fieldY + (cell / kFieldColumns) * game.core.cellHeight + game.core.cellHeight / 2);
           });
-      run.WaitFor("the hit scores", [&] { return game.score > 0; });
+      run.WaitFor("the hit scores", [&] { return game.core.score > 0; });
       run.WaitFrames(30);
       if (questionUp) {
         run.Then("quit", [&] { run.TapQuitButton(); });
-        run.WaitFor("the question", [&] { return game.state == GameScreen::ConfirmQuit; });
+        run.WaitFor("the question", [&] { return game.core.state == GameScreen::ConfirmQuit; });
       }
       run.Then("close", [&] {
-        score = game.score;
-        grid = game.grid;
+        score = game.core.score;
+        grid = game.core.grid;
         run.Host().Close();
       });
       EXPECT_EQ(run.Execute(), 0);
@@ -218,8 +225,8 @@ TEST_F(VaskAppTest, ClosingTheWindowDuringAGameSuspendsAndSavesIt) {
     again.WaitFor(
         "the game", [&] { return menus.current == &menus.gameScreen; },
         [&] {
-          EXPECT_EQ(menus.gameScreen.score, score);
-          EXPECT_EQ(menus.gameScreen.grid, grid);
+          EXPECT_EQ(menus.gameScreen.core.score, score);
+          EXPECT_EQ(menus.gameScreen.core.grid, grid);
         });
     again.Close();
     EXPECT_EQ(again.Execute(), 0);
@@ -240,10 +247,12 @@ TEST_F(VaskAppTest, AQualifyingScoreLeadsToNameEntryAndIntoTheTable) {
   run.Then("Z", [&] { tapLetter(26); });
   run.Then("O", [&] { tapLetter(15); });
   run.Then("E", [&] { tapLetter(5); });
-  run.WaitFor("the name", [&] { return entry.typedLength == 3; }, [&] {
-    EXPECT_STREQ(entry.typedName, L"ZOE");
-    run.TapCentre(entry.okButton);
-  });
+  run.WaitFor(
+      "the name", [&] { return entry.typedLength == 3; },
+      [&] {
+        EXPECT_STREQ(entry.typedName, L"ZOE");
+        run.TapCentre(entry.okButton);
+      });
   run.WaitForScreen("the table", &menus.menuHigh, [&] {
     EXPECT_STREQ(menus.settings.highScoreNames[9], L"ZOE");
     EXPECT_EQ(menus.settings.highScores[9], 0);
@@ -323,8 +332,7 @@ TEST_P(HelpScrollingTest, StopsWithTheLastLineInViewAndStartsAgainAtTheTop) {
   EXPECT_EQ(run.Execute(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, HelpScrollingTest,
-                         testing::Values(HelpCase{240, 240, 10}, HelpCase{240, 320, 8}),
+INSTANTIATE_TEST_SUITE_P(Screens, HelpScrollingTest, testing::Values(HelpCase{240, 240, 10}, HelpCase{240, 320, 8}),
                          [](const testing::TestParamInfo<HelpCase>& param) {
                            return std::to_string(param.param.width) + "x" + std::to_string(param.param.height);
                          });
@@ -364,7 +372,7 @@ TEST_F(VaskAppTest, SmartphoneKeysTypeANameOnTheLetterGrid) {
   ToMainMenu(run, true);
   run.PressKey("down to Continue", AppRunner::kDown);
   run.PressKey("continue", AppRunner::kStart);
-  run.WaitFor("game over", [&] { return menus.gameScreen.state == GameScreen::GameOver; });
+  run.WaitFor("game over", [&] { return menus.gameScreen.core.state == GameScreen::GameOver; });
   run.WaitForScreen("name entry", &entry, [&] { EXPECT_EQ(entry.focusIndex, 0); });
   run.PressKey("right", AppRunner::kRight);
   run.PressKey("A", AppRunner::kStart);
@@ -379,8 +387,7 @@ TEST_F(VaskAppTest, SmartphoneKeysTypeANameOnTheLetterGrid) {
     EXPECT_STREQ(entry.typedName, L"AH");
   });
   run.PressKey("OK", AppRunner::kStart);
-  run.WaitForScreen("the table", &menus.menuHigh,
-                    [&] { EXPECT_STREQ(menus.settings.highScoreNames[9], L"AH"); });
+  run.WaitForScreen("the table", &menus.menuHigh, [&] { EXPECT_STREQ(menus.settings.highScoreNames[9], L"AH"); });
   run.Close();
   EXPECT_EQ(run.Execute(), 0);
 }
@@ -404,12 +411,14 @@ TEST_F(VaskAppTest, AMissingFileShowsTheErrorScreenUntilAKeyIsReleased) {
   folder_.Remove("menu/button_help.png");
   folder_.Remove("audio/click.wav");
   AppRunner run(folder_);
-  run.WaitFor("the error screen", [&] { return AppRunner::ErrorShown() && run.Host().PixelAt(0, 0) == kBlue565; }, [&] {
-    EXPECT_NE(std::wstring(TheErrorState().errorLine1).find(L"button_help.png"), std::wstring::npos)
-        << TheErrorState().errorLine1;
-    EXPECT_STREQ(TheErrorState().errorAdvice, L"Please reinstall the software");
-    run.Host().KeyDown(run.Key(AppRunner::kStart));
-  });
+  run.WaitFor(
+      "the error screen", [&] { return AppRunner::ErrorShown() && run.Host().PixelAt(0, 0) == kBlue565; },
+      [&] {
+        EXPECT_NE(std::wstring(TheErrorState().errorLine1).find(L"button_help.png"), std::wstring::npos)
+            << TheErrorState().errorLine1;
+        EXPECT_STREQ(TheErrorState().errorAdvice, L"Please reinstall the software");
+        run.Host().KeyDown(run.Key(AppRunner::kStart));
+      });
   run.WaitFrames(3);
   run.Then("a press changes nothing", [&] {
     EXPECT_EQ(run.Host().PixelAt(239, 319), kBlue565);
@@ -423,8 +432,9 @@ TEST_F(VaskAppTest, AMissingFileShowsTheErrorScreenUntilAKeyIsReleased) {
 TEST_F(VaskAppTest, AStylusLiftEndsTheErrorScreenAndThePressDoesNot) {
   folder_.Remove("game/blocks.png");
   AppRunner run(folder_);
-  run.WaitFor("the error screen", [&] { return AppRunner::ErrorShown() && run.Host().PixelAt(0, 0) == kBlue565; },
-              [&] { run.Host().StylusDown(120, 160); });
+  run.WaitFor(
+      "the error screen", [&] { return AppRunner::ErrorShown() && run.Host().PixelAt(0, 0) == kBlue565; },
+      [&] { run.Host().StylusDown(120, 160); });
   run.WaitFrames(3);
   run.Then("a press changes nothing", [&] {
     EXPECT_EQ(run.Host().PixelAt(239, 319), kBlue565);
@@ -442,32 +452,35 @@ TEST_F(VaskAppTest, TheErrorScreenBreaksItsLinesAtSpacesToFitTheScreen) {
     GameFolder folder;
     folder.Remove("menu/button_help.png");
     AppRunner run(folder, device);
-    run.WaitFor("the error screen", [&] { return AppRunner::ErrorShown() && run.Host().PixelAt(0, 0) == kBlue565; }, [&] {
-      const int32_t w = device.width;
-      int32_t inkAtTheEdge = 0;
-      int32_t lowestInk = 0;
-      for (int32_t y = 0; y < device.height; ++y) {
-        for (int32_t x = 0; x < w; ++x) {
-          if (run.Host().PixelAt(x, y) != kBlue565) {
-            inkAtTheEdge += x >= w - 2 ? 1 : 0;
-            lowestInk = y;
+    run.WaitFor(
+        "the error screen", [&] { return AppRunner::ErrorShown() && run.Host().PixelAt(0, 0) == kBlue565; },
+        [&] {
+          const int32_t w = device.width;
+          int32_t inkAtTheEdge = 0;
+          int32_t lowestInk = 0;
+          for (int32_t y = 0; y < device.height; ++y) {
+            for (int32_t x = 0; x < w; ++x) {
+              if (run.Host().PixelAt(x, y) != kBlue565) {
+                inkAtTheEdge += x >= w - 2 ? 1 : 0;
+                lowestInk = y;
+              }
+            }
           }
-        }
-      }
-      EXPECT_EQ(inkAtTheEdge, 0) << "a line runs off the screen";
-      const std::vector<std::wstring> lines = ErrorScreenLines(TheErrorState(), *run.App().appFont, w - 4);
-      std::wstring all;
-      for (const std::wstring& line : lines) {
-        EXPECT_LE(run.App().appFont->TextWidth(line.c_str()), w - 4) << host::WideToUtf8(line);
-        for (const wchar_t c : line) {
-          all += c == L' ' ? std::wstring() : std::wstring(1, c);
-        }
-      }
-      EXPECT_EQ(all, L"Bitmapmenu\\button_help.pngnotfoundPleasereinstallthesoftware") << "every character kept, in order";
-      EXPECT_GE(lowestInk, 40 + 20 * static_cast<int32_t>(lines.size() - 1)) << "the last line is drawn";
-      EXPECT_LT(lowestInk, device.height);
-      run.Host().KeyUp(run.Key(AppRunner::kStart));
-    });
+          EXPECT_EQ(inkAtTheEdge, 0) << "a line runs off the screen";
+          const std::vector<std::wstring> lines = ErrorScreenLines(TheErrorState(), *run.App().appFont, w - 4);
+          std::wstring all;
+          for (const std::wstring& line : lines) {
+            EXPECT_LE(run.App().appFont->TextWidth(line.c_str()), w - 4) << host::WideToUtf8(line);
+            for (const wchar_t c : line) {
+              all += c == L' ' ? std::wstring() : std::wstring(1, c);
+            }
+          }
+          EXPECT_EQ(all, L"Bitmapmenu\\button_help.pngnotfoundPleasereinstallthesoftware")
+              << "every character kept, in order";
+          EXPECT_GE(lowestInk, 40 + 20 * static_cast<int32_t>(lines.size() - 1)) << "the last line is drawn";
+          EXPECT_LT(lowestInk, device.height);
+          run.Host().KeyUp(run.Key(AppRunner::kStart));
+        });
     EXPECT_EQ(run.Execute(), 0);
   }
 }
@@ -483,19 +496,23 @@ TEST_F(VaskAppTest, TheGameKeepsItsTwentyFourFramesASecondAcrossAFocusCycle) {
   int framesInTheSecond = 0;
   ToMainMenu(run);
   run.Then("start", [&] { run.TapCentre(menus.menuMain.startButton); });
-  run.WaitFor("play", [&] { return run.Settled(&game) && game.state == GameScreen::Playing; }, [&] {
-    EXPECT_EQ(run.App().Timer()->FramesPerSecond(), CVaskApp::kGameFramesPerSecond);
-    run.Host().SetIdleHook([&idleSteps](host::HeadlessHost& device) {
-      if (++idleSteps == 1) {
-        device.Activate(true);
-      }
-    });
-    run.Host().Activate(false);
-  });
-  run.WaitFor("back", [&] { return idleSteps > 0 && run.App().IsActive(); }, [&] {
-    EXPECT_EQ(menus.current, &game);
-    secondStart = run.Host().TickCount();
-  });
+  run.WaitFor(
+      "play", [&] { return run.Settled(&game) && game.core.state == GameScreen::Playing; },
+      [&] {
+        EXPECT_EQ(run.App().Timer()->FramesPerSecond(), CVaskApp::kGameFramesPerSecond);
+        run.Host().SetIdleHook([&idleSteps](host::HeadlessHost& device) {
+          if (++idleSteps == 1) {
+            device.Activate(true);
+          }
+        });
+        run.Host().Activate(false);
+      });
+  run.WaitFor(
+      "back", [&] { return idleSteps > 0 && run.App().IsActive(); },
+      [&] {
+        EXPECT_EQ(menus.current, &game);
+        secondStart = run.Host().TickCount();
+      });
   run.WaitFor("a second of play", [&] {
     ++framesInTheSecond;
     return run.Host().TickCount() - secondStart >= 1000;
@@ -515,9 +532,11 @@ TEST_F(VaskAppTest, LostSurfacesShowLoadingAgainAndReturnToTheIntro) {
   MenuManager& menus = run.Menus();
   ToMainMenu(run);
   run.Then("start", [&] { run.TapCentre(menus.menuMain.startButton); });
-  run.WaitFor("play", [&] { return run.Settled(&menus.gameScreen); }, [&] { run.Host().LoseSurfaces(); });
-  run.WaitFor("LOADING", [&] { return run.App().loadingShown && !run.App().resourcesLoaded; },
-              [&] { EXPECT_EQ(run.Host().PixelAt(0, 0), 0); });
+  run.WaitFor(
+      "play", [&] { return run.Settled(&menus.gameScreen); }, [&] { run.Host().LoseSurfaces(); });
+  run.WaitFor(
+      "LOADING", [&] { return run.App().loadingShown && !run.App().resourcesLoaded; },
+      [&] { EXPECT_EQ(run.Host().PixelAt(0, 0), 0); });
   run.WaitFor("the intro", [&] { return menus.current == &menus.menuIntro; });
   // The tap on Start was the last input: it belongs to a screen that is gone and ends nothing.
   run.WaitForScreen("the intro takes input", &menus.menuIntro);

@@ -58,7 +58,7 @@ class GameFixture : public testing::Test {
     ASSERT_FALSE(TheErrorState().errorActive) << "the generated data is missing: build tessarock_data";
     menus_->StartGame(level);
     ManagerFrame();  // entered: input enabled
-    game().random.Seed(12345);
+    game().core.random.Seed(12345);
   }
 
   void SetScreen(int32_t width, int32_t height) {
@@ -85,42 +85,28 @@ class GameFixture : public testing::Test {
 
   // An empty field in Playing, with no new block due for a long time.
   void EmptyPlayingField() {
-    game().ClearField();
-    game().state = GameScreen::Playing;
-    game().stateIndex = 0;
-    game().lines = 5;
-    game().nextLineIndex = 0;
-    game().nextLineTimeout = 100000;
-    game().inTrouble = false;
+    game().core.ClearField();
+    game().core.state = GameScreen::Playing;
+    game().core.stateIndex = 0;
+    game().core.lines = 5;
+    game().core.nextLineIndex = 0;
+    game().core.nextLineTimeout = 100000;
+    game().core.inTrouble = false;
   }
   // A resting block in (column, row), in the grid and in fieldBlocks.
   Block& Put(int32_t column, int32_t row, int32_t colour) {
     GameScreen& g = game();
-    auto block = std::make_unique<Block>(g.grid, kFieldColumns, kFieldRows, g.cellWidth, g.cellHeight);
-    block->place(column * g.cellWidth, row * g.cellHeight, colour);
-    g.fieldBlocks.push_back(std::move(block));
-    return *g.fieldBlocks.back();
+    auto block = std::make_unique<Block>(g.core.grid, kFieldColumns, kFieldRows, g.core.cellWidth, g.core.cellHeight);
+    block->place(column * g.core.cellWidth, row * g.core.cellHeight, colour);
+    g.core.fieldBlocks.push_back(std::move(block));
+    return *g.core.fieldBlocks.back();
   }
   // Rows of the field as text from the top, '.' empty and '0' to '3' a colour; the last text is row 14.
-  void PutRows(const std::vector<std::string>& rows) {
-    const int32_t first = kFieldRows - static_cast<int32_t>(rows.size());
-    for (size_t r = 0; r < rows.size(); ++r) {
-      for (size_t c = 0; c < rows[r].size(); ++c) {
-        if (rows[r][c] != '.') {
-          Put(static_cast<int32_t>(c), first + static_cast<int32_t>(r), rows[r][c] - '0');
-        }
-      }
-    }
+  void PutRows(const std::vector<std::string>& rows) { PlaceRows(game().core, rows); }
+  int32_t Cell(int32_t column, int32_t row) {
+    return game().core.grid[static_cast<size_t>(row * kFieldColumns + column)];
   }
-  int32_t Cell(int32_t column, int32_t row) { return game().grid[static_cast<size_t>(row * kFieldColumns + column)]; }
-  std::string BottomRow() {
-    std::string text;
-    for (int32_t c = 0; c < kFieldColumns; ++c) {
-      const int32_t v = Cell(c, kFieldRows - 1);
-      text += v == kEmptyCell ? '.' : static_cast<char>('0' + v);
-    }
-    return text;
-  }
+  std::string BottomRow() { return FieldRows(game().core).back(); }
 
   // A stylus tap, seen by the next frame.
   static void Tap(int32_t x, int32_t y) {

@@ -48,13 +48,13 @@ inline uint64_t RulesHash(const MenuManager& menus) {
       hash *= 1099511628211ull;
     }
   };
-  for (const int32_t cell : g.grid) {
+  for (const int32_t cell : g.core.grid) {
     mix(cell);
   }
-  mix(g.state);
-  mix(g.score);
-  mix(g.lines);
-  mix(static_cast<int64_t>(g.newBlocks.size()));
+  mix(g.core.state);
+  mix(g.core.score);
+  mix(g.core.lines);
+  mix(static_cast<int64_t>(g.core.newBlocks.size()));
   mix(menus.settings.level);
   mix(menus.current == &g ? 1 : 0);
   return hash;

@@ -1,4 +1,4 @@
-// Tests of the rules of play: hits, the top of the stack, the waiting line, column merges, the question.
+// The game screen around the rules: their sounds, the menus' part, the trouble loop, keys, the stylus and the question.
 #include <gtest/gtest.h>
 
 #include "game/level_table.h"
@@ -42,121 +42,36 @@ class GameRulesTest : public GameFixture {
 // A bottom row with no three of a colour in a row keeps the field from merging.
 const char* const kFullBottom = "123123123123123";
 
-TEST_F(GameRulesTest, GroupOfTwoStaysSilentUntilAThirdBlockLandsBesideIt) {
+TEST_F(GameRulesTest, AHitPlaysTheExplosionAndWritesTheScoreAMissIsSilent) {
   PutRows({"00.............", kFullBottom});
-  Block& third = Put(2, 3, 0);  // falls onto row 13 beside the pair
-  Frame();
-  ASSERT_EQ(third.state, Block::Falling);
   game().Hit(0, 13);
-  EXPECT_EQ(Cell(0, 13), 0);
-  EXPECT_EQ(Cell(1, 13), 0);
   EXPECT_EQ(game().explodeSound.Voice(), -1);
-  EXPECT_EQ(game().score, 0);
-  EXPECT_TRUE(game().flyingBlocks.empty());
-
-  for (int i = 0; i < 40 && third.state != Block::Resting; ++i) {
-    Frame();
-  }
-  Frame();
-  ASSERT_EQ(Cell(2, 13), 0);
+  EXPECT_STREQ(game().scoreText, L"00000000");
+  Put(2, 13, 0);
   game().Hit(1, 13);
-  EXPECT_EQ(game().flyingBlocks.size(), 3u);
-  EXPECT_EQ(Cell(0, 13), kEmptyCell);
-  EXPECT_EQ(Cell(2, 13), kEmptyCell);
+  EXPECT_EQ(game().core.flyingBlocks.size(), 3u);
   EXPECT_GE(game().explodeSound.Voice(), 0);
-  EXPECT_EQ(game().score, 8);
+  EXPECT_EQ(game().core.score, 8);
   EXPECT_STREQ(game().scoreText, L"00000008");
-}
-
-TEST_F(GameRulesTest, GroupsTouchingAtACornerExplodeSeparately) {
-  PutRows({"...000.........",  //
-           "000111.........",  //
-           kFullBottom});
-  game().Hit(0, 13);
-  EXPECT_EQ(game().flyingBlocks.size(), 3u);
-  EXPECT_EQ(Cell(3, 12), 0);
-  EXPECT_EQ(Cell(4, 12), 0);
-  EXPECT_EQ(Cell(5, 12), 0);
-  game().Hit(3, 12);
-  EXPECT_EQ(game().flyingBlocks.size(), 6u);
-  EXPECT_EQ(game().score, 16);
-}
-
-TEST_F(GameRulesTest, HitWhileBlocksFallTakesOnlyRestingBlocks) {
-  PutRows({"000............", kFullBottom});
-  Block& falling = Put(3, 0, 0);
-  for (int i = 0; i < 5; ++i) {
-    Frame();  // well on its way, not yet landed
-  }
-  ASSERT_EQ(falling.state, Block::Falling);
-  game().Hit(0, 13);
-  EXPECT_EQ(game().flyingBlocks.size(), 3u);
-  for (int i = 0; i < 40; ++i) {
-    Frame();
-  }
-  EXPECT_EQ(falling.state, Block::Resting);
-  EXPECT_EQ(Cell(3, 13), 0);
-  EXPECT_EQ(game().score, 8);
-}
-
-// A block in motion that happens to pass the exact position of a cell of the group, earlier in the
-// list than the block resting there, is not taken for it: the resting block explodes, the moving
-// one goes on and lands, and every coloured cell keeps its one resting block.
-TEST_F(GameRulesTest, HitTakesTheRestingBlockNotOneMovingThroughItsPlace) {
-  PutRows({"000............", kFullBottom});
-  GameScreen& g = game();
-  auto passing = std::make_unique<Block>(g.grid, kFieldColumns, kFieldRows, g.cellWidth, g.cellHeight);
-  passing->place(1 * g.cellWidth, 13 * g.cellHeight, 0);
-  passing->state = Block::Sliding;
-  passing->dx = 0;
-  passing->targetX = passing->x;
-  g.grid[static_cast<size_t>(13 * kFieldColumns + 1)] = 0;  // the resting block's colour stays in its cell
-  Block* moving = passing.get();
-  g.fieldBlocks.insert(g.fieldBlocks.begin(), std::move(passing));
-
-  g.Hit(0, 13);
-  ASSERT_EQ(g.flyingBlocks.size(), 3u);
-  for (const auto& flying : g.flyingBlocks) {
-    EXPECT_NE(flying.get(), moving);
-  }
-  EXPECT_EQ(g.fieldBlocks.front().get(), moving);
 }
 
 TEST_F(GameRulesTest, GroupPointsCountTheLevelBonus) {
   settings().level = 1;
   PutRows({"0000...........", kFullBottom});
   game().Hit(2, 13);
-  EXPECT_EQ(game().score, 17);
+  EXPECT_EQ(game().core.score, 17);
   EXPECT_STREQ(game().scoreText, L"00000017");
 }
 
-TEST_F(GameRulesTest, TopOfTheStack) {
-  struct Case {
-    int32_t top;
-    bool inTroubleBefore;
-    bool inTroubleAfter;
-    int32_t stateAfter;
-  };
-  const Case cases[] = {
-      {3, true, false, GameScreen::Playing},  {2, false, true, GameScreen::Playing},
-      {1, false, false, GameScreen::Playing}, {1, true, true, GameScreen::Playing},
-      {0, true, true, GameScreen::GameOver},
-  };
-  for (const Case& c : cases) {
-    EmptyPlayingField();
-    Column(c.top);
-    game().inTrouble = c.inTroubleBefore;
-    settings().gameSaved = true;
-    settings().continueLevel = 2;
-    Frame();
-    EXPECT_EQ(game().inTrouble, c.inTroubleAfter) << "top row " << c.top;
-    EXPECT_EQ(game().state, c.stateAfter) << "top row " << c.top;
-    if (c.top == 0) {
-      EXPECT_FALSE(settings().gameSaved);
-      EXPECT_EQ(settings().continueLevel, 0);
-      EXPECT_GE(game().gameOverSound.Voice(), 0);
-    }
-  }
+TEST_F(GameRulesTest, GameOverForgetsTheSuspendedGameAndPlaysItsSound) {
+  Column(0);
+  settings().gameSaved = true;
+  settings().continueLevel = 2;
+  Frame();
+  EXPECT_EQ(game().core.state, GameScreen::GameOver);
+  EXPECT_FALSE(settings().gameSaved);
+  EXPECT_EQ(settings().continueLevel, 0);
+  EXPECT_GE(game().gameOverSound.Voice(), 0);
 }
 
 TEST_F(GameRulesTest, TroubleLoopStartsOnceAtRowTwoAndStopsBelowIt) {
@@ -170,7 +85,7 @@ TEST_F(GameRulesTest, TroubleLoopStartsOnceAtRowTwoAndStopsBelowIt) {
 
   game().Hit(7, 2);  // the top drops to row 3
   Frame();
-  EXPECT_FALSE(game().inTrouble);
+  EXPECT_FALSE(game().core.inTrouble);
   EXPECT_FALSE(TroubleAudible());
   EXPECT_TRUE(SoundPlayer().VoiceStopped(voice));
 }
@@ -183,7 +98,7 @@ TEST_F(GameRulesTest, TroubleLoopIsSilencedByGameOverMuteAndLevelComplete) {
   Put(7, 1, 1);
   Put(7, 0, 0);
   Frame();
-  EXPECT_EQ(game().state, GameScreen::GameOver);
+  EXPECT_EQ(game().core.state, GameScreen::GameOver);
   EXPECT_FALSE(TroubleAudible());
 
   // Sound switched off.
@@ -200,10 +115,10 @@ TEST_F(GameRulesTest, TroubleLoopIsSilencedByGameOverMuteAndLevelComplete) {
   Column(2);
   Frame();
   ASSERT_TRUE(TroubleAudible());
-  game().lines = 0;
+  game().core.lines = 0;
   Frame();
-  ASSERT_EQ(game().state, GameScreen::LevelComplete);
-  EXPECT_EQ(game().flyingBlocks.size(), 13u);
+  ASSERT_EQ(game().core.state, GameScreen::LevelComplete);
+  EXPECT_EQ(game().core.flyingBlocks.size(), 13u);
   Frame();
   EXPECT_FALSE(TroubleAudible());
 }
@@ -221,78 +136,18 @@ TEST_F(GameRulesTest, ToggleSoundSwitchesBothOffWhileEitherIsOnThenBothOn) {
   EXPECT_EQ(game().muteButton.currentFrame, 1);
 }
 
-TEST_F(GameRulesTest, LinesReachingZeroByARiseEndTheLevelUnlessTheTopReachesRowZero) {
-  struct Case {
-    int32_t columnTop;
-    int32_t stateAfter;
-  };
-  for (const Case c : {Case{5, GameScreen::LevelComplete}, Case{1, GameScreen::GameOver}}) {
-    EmptyPlayingField();
-    Column(c.columnTop);
-    game().lines = 1;
-    game().nextLineTimeout = 1;
-    for (int k = 0; k < 14; ++k) {
-      game().newBlocks.push_back(std::make_unique<Block>(game().grid, 15, 15, 16, 16));
-      game().newBlocks.back()->colour = k % 4;
-    }
-    Frame();  // the 15th block appears and the line starts to rise
-    ASSERT_EQ(game().state, GameScreen::LineRising);
-    Frames(2);
-    ASSERT_EQ(game().state, GameScreen::Playing);
-    EXPECT_EQ(game().lines, 0);
-    EXPECT_STREQ(game().linesText, L"00");
-    EXPECT_EQ(BottomRow().substr(0, 14), "01230123012301");
-    EXPECT_EQ(Cell(7, c.columnTop - 1), c.columnTop % 2);
-    Frame();
-    EXPECT_EQ(game().state, c.stateAfter) << "column from row " << c.columnTop;
+TEST_F(GameRulesTest, ARisenLineRewritesTheLinesText) {
+  Column(5);
+  game().core.lines = 1;
+  game().core.nextLineTimeout = 1;
+  for (int k = 0; k < 14; ++k) {
+    game().core.newBlocks.push_back(std::make_unique<Block>(game().core.grid, 15, 15, 16, 16));
   }
-}
-
-TEST_F(GameRulesTest, NewBlockEveryFrameWithTimeoutOneAndTheFullLineRisesAtOnce) {
-  game().nextLineTimeout = 1;
-  for (int k = 1; k <= 14; ++k) {
-    Frame();
-    ASSERT_EQ(game().newBlocks.size(), static_cast<size_t>(k));
-    ASSERT_EQ(game().state, GameScreen::Playing);
-  }
+  Frames(3);
+  ASSERT_EQ(game().core.lines, 0);
+  EXPECT_STREQ(game().linesText, L"00");
   Frame();
-  EXPECT_EQ(game().state, GameScreen::LineRising);
-  EXPECT_EQ(game().newBlocks.size(), 15u);
-  Frame();
-  EXPECT_TRUE(game().newBlocks.empty());
-  EXPECT_EQ(game().fieldBlocks.size(), 15u);
-  EXPECT_EQ(game().state, GameScreen::Playing);
-}
-
-TEST_F(GameRulesTest, ColumnsSlideTowardTheMiddle) {
-  struct Case {
-    const char* before;
-    const char* after;
-    int merges;
-  };
-  const Case cases[] = {
-      {"...012.........", ".....012.......", 2},
-      {"..........01...", "........01.....", 2},
-      {"0123.....012301", "....0123012301.", 5},
-      {".......0.......", ".......0.......", 0},
-      {kFullBottom, kFullBottom, 0},
-  };
-  for (const Case& c : cases) {
-    EmptyPlayingField();
-    PutRows({c.before});
-    int merges = 0;
-    int32_t previous = game().state;
-    for (int i = 0; i < 120; ++i) {
-      Frame();
-      if (game().state == GameScreen::Merging && previous != GameScreen::Merging) {
-        ++merges;
-      }
-      previous = game().state;
-    }
-    EXPECT_EQ(BottomRow(), c.after) << c.before;
-    EXPECT_EQ(merges, c.merges) << c.before;
-    EXPECT_EQ(game().state, GameScreen::Playing);
-  }
+  EXPECT_EQ(game().core.state, GameScreen::LevelComplete);
 }
 
 TEST_F(GameRulesTest, CursorKeysStopAtRowOneAndAKeyHitUsesTheCursor) {
@@ -317,7 +172,7 @@ TEST_F(GameRulesTest, CursorKeysStopAtRowOneAndAKeyHitUsesTheCursor) {
   PutRows({"....000........", kFullBottom});
   Click(InputAction2);
   Frame();
-  EXPECT_EQ(game().flyingBlocks.size(), 3u);
+  EXPECT_EQ(game().core.flyingBlocks.size(), 3u);
 }
 
 TEST_F(GameRulesTest, StylusPointsOutsideTheFieldAndTheMuteButtonsEdge) {
@@ -333,7 +188,7 @@ TEST_F(GameRulesTest, StylusPointsOutsideTheFieldAndTheMuteButtonsEdge) {
   // The quit button opens the question.
   Tap(225, 300);
   Frame();
-  EXPECT_EQ(game().state, GameScreen::ConfirmQuit);
+  EXPECT_EQ(game().core.state, GameScreen::ConfirmQuit);
 }
 
 // The question's NO lies over the field: the tap that answers must not hit the group under it
@@ -354,25 +209,25 @@ TEST_F(GameRulesTest, TheTapThatAnswersNoNeverHitsTheFieldUnderIt) {
       RecordStylusDown(x, y);
       UpdateInputState();
       Frame();
-      ASSERT_EQ(game().state, GameScreen::Playing) << "NO answers on the press";
+      ASSERT_EQ(game().core.state, GameScreen::Playing) << "NO answers on the press";
       RecordStylusUp(x, y);
       UpdateInputState();
     } else {
       Tap(x, y);
       Frame();
-      ASSERT_EQ(game().state, GameScreen::Playing);
+      ASSERT_EQ(game().core.state, GameScreen::Playing);
     }
     Frames(3);
-    EXPECT_EQ(game().score, 0);
+    EXPECT_EQ(game().core.score, 0);
     EXPECT_EQ(Cell(9, 8), 0) << "the group under NO is still there";
-    EXPECT_TRUE(game().flyingBlocks.empty());
+    EXPECT_TRUE(game().core.flyingBlocks.empty());
 
     // The next tap of the same place is the player's own, and hits.
     Tap(x, y);
     Frame();
     EXPECT_EQ(Cell(9, 8), kEmptyCell);
-    EXPECT_GT(game().score, 0);
-    game().score = 0;
+    EXPECT_GT(game().core.score, 0);
+    game().core.score = 0;
   }
 }
 
@@ -384,15 +239,15 @@ class GameRulesWideTest : public GameFixture {
 TEST_F(GameRulesWideTest, StylusJustLeftOfTheFieldHitsColumnZero) {
   LoadAndStart();
   ASSERT_EQ(game().fieldX, 15);
-  ASSERT_EQ(game().cellWidth, 14);
+  ASSERT_EQ(game().core.cellWidth, 14);
   EmptyPlayingField();
   PutRows({"0..............", "0..............", "023123123123123"});
   Tap(0, 13 * 14 + 5);
   Frame();
-  EXPECT_TRUE(game().flyingBlocks.empty());
+  EXPECT_TRUE(game().core.flyingBlocks.empty());
   Tap(13, 13 * 14 + 5);
   Frame();
-  EXPECT_EQ(game().flyingBlocks.size(), 3u);
+  EXPECT_EQ(game().core.flyingBlocks.size(), 3u);
 }
 
 class GameRulesSmartphoneTest : public GameFixture {
@@ -409,8 +264,8 @@ TEST_F(GameRulesSmartphoneTest, QuestionTakesTheSoftKeyArrowsAndStart) {
 
   Click(InputSoftRight | InputStart);  // the soft key keeps the start key from hitting
   Frame();
-  ASSERT_EQ(game().state, GameScreen::ConfirmQuit);
-  EXPECT_TRUE(game().flyingBlocks.empty());
+  ASSERT_EQ(game().core.state, GameScreen::ConfirmQuit);
+  EXPECT_TRUE(game().core.flyingBlocks.empty());
   EXPECT_EQ(game().confirmChoice, 0);
 
   InputState& input = TheInputState();
@@ -425,10 +280,10 @@ TEST_F(GameRulesSmartphoneTest, QuestionTakesTheSoftKeyArrowsAndStart) {
   input.heldKeys = 0;
   input.clickedKeys = InputStart;
   Frame();
-  EXPECT_EQ(game().state, GameScreen::Playing);
+  EXPECT_EQ(game().core.state, GameScreen::Playing);
   EXPECT_EQ(input.clickedKeys, 0u);
   Frame();
-  EXPECT_TRUE(game().flyingBlocks.empty()) << "the start key that answered must not hit";
+  EXPECT_TRUE(game().core.flyingBlocks.empty()) << "the start key that answered must not hit";
   EXPECT_EQ(Cell(14, 13), 0);
 }
 

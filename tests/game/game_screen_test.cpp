@@ -42,10 +42,10 @@ class GameScreenTest : public GameFixture {
 
   // Frames until the game reaches a state, at most n; true when it did.
   bool FramesUntil(int32_t wanted, int n) {
-    for (int i = 0; i < n && game().state != wanted; ++i) {
+    for (int i = 0; i < n && game().core.state != wanted; ++i) {
       Frame();
     }
-    return game().state == wanted;
+    return game().core.state == wanted;
   }
   bool ManagerFramesUntil(const std::function<bool()>& done, int n) {
     for (int i = 0; i < n && !done(); ++i) {
@@ -68,12 +68,12 @@ class GameScreenTest : public GameFixture {
   Screen* GameOverLeadsTo(int32_t finalScore) {
     LoadAndStart();
     EmptyPlayingField();
-    game().score = finalScore;
+    game().core.score = finalScore;
     Put(7, 14, 0);
-    game().grid[7] = 1;  // something rests in row 0
+    game().core.grid[7] = 1;  // something rests in row 0
     settings().gameSaved = true;
     Frame();
-    EXPECT_EQ(game().state, GameScreen::GameOver);
+    EXPECT_EQ(game().core.state, GameScreen::GameOver);
     EXPECT_FALSE(settings().gameSaved);
     Frames(35);
     EXPECT_EQ(menus_->pendingNext, nullptr);
@@ -82,7 +82,7 @@ class GameScreenTest : public GameFixture {
   }
   void TapYes() {
     const int32_t cx = device_.ScreenWidth() / 2;
-    const int32_t p = (kFieldRows * game().cellHeight - game().messagePanel->Height()) / 2;
+    const int32_t p = (kFieldRows * game().core.cellHeight - game().messagePanel->Height()) / 2;
     Tap(cx - 30, p + 40);
   }
 
@@ -111,8 +111,8 @@ class GameScreenTest : public GameFixture {
     std::swap(game().smallFont, noSmallFont);
 
     const GameScreen& g = game();
-    const int32_t fieldRight = g.fieldX + kFieldColumns * g.cellWidth;
-    const int32_t fieldBottom = g.fieldY + kFieldRows * g.cellHeight;
+    const int32_t fieldRight = g.fieldX + kFieldColumns * g.core.cellWidth;
+    const int32_t fieldBottom = g.fieldY + kFieldRows * g.core.cellHeight;
     int32_t lineTop = fieldBottom + 7 + (width == 176 ? 2 : 0) + (width == 240 && height == 240 ? 1 : 0);
     TextCover cover;
     for (int32_t y = 0; y < height; ++y) {
@@ -123,8 +123,8 @@ class GameScreenTest : public GameFixture {
         }
         ++cover.total;
         const bool inColumns = x >= g.fieldX && x < fieldRight;
-        cover.overField += inColumns && y >= g.fieldY + firstCheckedRow * g.cellHeight && y < fieldBottom ? 1 : 0;
-        cover.overWaitingLine += inColumns && y >= lineTop && y < lineTop + g.cellHeight ? 1 : 0;
+        cover.overField += inColumns && y >= g.fieldY + firstCheckedRow * g.core.cellHeight && y < fieldBottom ? 1 : 0;
+        cover.overWaitingLine += inColumns && y >= lineTop && y < lineTop + g.core.cellHeight ? 1 : 0;
         cover.leftOfX += x < fromX ? 1 : 0;
       }
     }
@@ -155,22 +155,22 @@ class GameScreenTest : public GameFixture {
 
 TEST_F(GameScreenTest, NewGameOnAPocketPc) {
   LoadAndStart();
-  EXPECT_EQ(game().fieldBlocks.size(), 120u);
-  EXPECT_TRUE(RowsFilledFrom(game().grid, 7));
+  EXPECT_EQ(game().core.fieldBlocks.size(), 120u);
+  EXPECT_TRUE(RowsFilledFrom(game().core.grid, 7));
   EXPECT_STREQ(game().linesText, L"08");
   EXPECT_STREQ(game().levelText, L"LEVEL 1");
   EXPECT_STREQ(game().scoreText, L"00000000");
-  EXPECT_EQ(game().state, GameScreen::GetReady);
+  EXPECT_EQ(game().core.state, GameScreen::GetReady);
   Frames(34);
-  EXPECT_EQ(game().state, GameScreen::GetReady);
+  EXPECT_EQ(game().core.state, GameScreen::GetReady);
   Frame();
-  ASSERT_EQ(game().state, GameScreen::Playing);
+  ASSERT_EQ(game().core.state, GameScreen::Playing);
   Frames(7);
-  EXPECT_TRUE(game().newBlocks.empty());
+  EXPECT_TRUE(game().core.newBlocks.empty());
   Frame();
-  EXPECT_EQ(game().newBlocks.size(), 1u);
+  EXPECT_EQ(game().core.newBlocks.size(), 1u);
   Frames(8);
-  EXPECT_EQ(game().newBlocks.size(), 2u);
+  EXPECT_EQ(game().core.newBlocks.size(), 2u);
 }
 
 TEST_F(GameScreenTest, EachNewLevelReportsItsStageVideo) {
@@ -194,13 +194,13 @@ TEST_F(GameScreenSmartphoneTest, NoScoreTextCoversTheFieldOrTheWaitingLine) { Ex
 
 TEST_F(GameScreenSmartphoneTest, NewGameOnASmartphone) {
   LoadAndStart();
-  EXPECT_EQ(game().fieldBlocks.size(), 105u);
-  EXPECT_TRUE(RowsFilledFrom(game().grid, 8));
+  EXPECT_EQ(game().core.fieldBlocks.size(), 105u);
+  EXPECT_TRUE(RowsFilledFrom(game().core.grid, 8));
   ASSERT_TRUE(FramesUntil(GameScreen::Playing, 40));
   Frames(10);
-  EXPECT_TRUE(game().newBlocks.empty());
+  EXPECT_TRUE(game().core.newBlocks.empty());
   Frame();
-  EXPECT_EQ(game().newBlocks.size(), 1u);
+  EXPECT_EQ(game().core.newBlocks.size(), 1u);
 }
 
 TEST_F(GameScreenTest, ReleasesDuringGetReadyAreForgotten) {
@@ -210,26 +210,26 @@ TEST_F(GameScreenTest, ReleasesDuringGetReadyAreForgotten) {
   Click(InputStart);
   ASSERT_TRUE(FramesUntil(GameScreen::Playing, 40));
   Frame();
-  EXPECT_TRUE(game().flyingBlocks.empty());
+  EXPECT_TRUE(game().core.flyingBlocks.empty());
 }
 
 TEST_F(GameScreenTest, TurningTheDeviceRescalesTheFieldAndKeepsTheGame) {
   LoadAndStart();
   ASSERT_TRUE(FramesUntil(GameScreen::Playing, 40));
-  const Grid before = game().grid;
-  const int32_t blocks = static_cast<int32_t>(game().fieldBlocks.size());
+  const Grid before = game().core.grid;
+  const int32_t blocks = static_cast<int32_t>(game().core.fieldBlocks.size());
   SetScreen(320, 240);
   Frame();
-  EXPECT_EQ(game().cellWidth, 14);
+  EXPECT_EQ(game().core.cellWidth, 14);
   EXPECT_EQ(game().fieldX, 15);
   EXPECT_EQ(game().layoutWidth, 320);
-  EXPECT_EQ(game().state, GameScreen::Playing);
-  EXPECT_EQ(game().grid, before);
-  ASSERT_EQ(static_cast<int32_t>(game().fieldBlocks.size()), blocks);
-  for (const auto& block : game().fieldBlocks) {
+  EXPECT_EQ(game().core.state, GameScreen::Playing);
+  EXPECT_EQ(game().core.grid, before);
+  ASSERT_EQ(static_cast<int32_t>(game().core.fieldBlocks.size()), blocks);
+  for (const auto& block : game().core.fieldBlocks) {
     EXPECT_EQ(block->x % 14, 0);
     EXPECT_EQ(block->y % 14, 0);
-    EXPECT_EQ(game().grid[static_cast<size_t>(block->y / 14 * kFieldColumns + block->x / 14)], block->colour);
+    EXPECT_EQ(game().core.grid[static_cast<size_t>(block->y / 14 * kFieldColumns + block->x / 14)], block->colour);
   }
   EXPECT_EQ(game().muteButton.currentFrame, 1);
 }
@@ -262,17 +262,17 @@ TEST_F(GameScreenTest, AFlightEndingDoesNotKeepTheNextFlyingBlockFromItsFrame) {
   LoadAndStart();
   EmptyPlayingField();
   for (const int32_t y : {239, 100}) {  // the first leaves the field in this frame
-    auto block = std::make_unique<Block>(game().grid, kFieldColumns, kFieldRows, 16, 16);
+    auto block = std::make_unique<Block>(game().core.grid, kFieldColumns, kFieldRows, 16, 16);
     block->state = Block::Flying;
     block->x = 64;
     block->y = y;
     block->dy = 2;
     block->colour = 1;
-    game().flyingBlocks.push_back(std::move(block));
+    game().core.flyingBlocks.push_back(std::move(block));
   }
   Frame();
-  ASSERT_EQ(game().flyingBlocks.size(), 1u);
-  EXPECT_EQ(game().flyingBlocks[0]->y, 102);
+  ASSERT_EQ(game().core.flyingBlocks.size(), 1u);
+  EXPECT_EQ(game().core.flyingBlocks[0]->y, 102);
   EXPECT_GT(ChangedPixels(64, 102, 80, 118), 20) << "drawn where it flew to";
 }
 
@@ -284,7 +284,7 @@ class GameScreenSquareTest : public GameScreenTest {
 TEST_F(GameScreenSquareTest, ScoreAtTheTopLeftAndButtonsAtTheTopRight) {
   LoadAndStart();
   ASSERT_TRUE(FramesUntil(GameScreen::Playing, 40));
-  EXPECT_EQ(game().cellWidth, 14);
+  EXPECT_EQ(game().core.cellWidth, 14);
   EXPECT_GT(ChangedPixels(2, 2, 60, 2 + game().smallFont->GlyphHeight()), 20);
   EXPECT_GT(ChangedPixels(224, 0, 240, 16), 20);   // mute
   EXPECT_GT(ChangedPixels(224, 16, 240, 32), 20);  // quit below it
@@ -306,20 +306,20 @@ TEST_F(GameScreenTest, GameOverWithAPlaceInTheTableGoesToNameEntry) {
 TEST_F(GameScreenTest, CompletedLevelStartsTheNextWithTheScoreCarriedOver) {
   LoadAndStart();
   ASSERT_TRUE(FramesUntil(GameScreen::Playing, 40));
-  game().score = 500;
-  game().lines = 0;
+  game().core.score = 500;
+  game().core.lines = 0;
   ManagerFrame();
-  ASSERT_EQ(game().state, GameScreen::LevelComplete);
-  EXPECT_EQ(game().flyingBlocks.size(), 120u);
+  ASSERT_EQ(game().core.state, GameScreen::LevelComplete);
+  EXPECT_EQ(game().core.flyingBlocks.size(), 120u);
   EXPECT_EQ(settings().level, 1);
   ASSERT_TRUE(ManagerFramesUntil(
-      [this] { return game().state == GameScreen::GetReady && menus_->transition == ScreenManager::Idle; }, 200));
-  EXPECT_EQ(game().score, 500);
+      [this] { return game().core.state == GameScreen::GetReady && menus_->transition == ScreenManager::Idle; }, 200));
+  EXPECT_EQ(game().core.score, 500);
   EXPECT_STREQ(game().scoreText, L"00000500");
   EXPECT_STREQ(game().levelText, L"LEVEL 2");
-  EXPECT_EQ(game().fieldBlocks.size(), 120u);
-  EXPECT_TRUE(game().flyingBlocks.empty());
-  EXPECT_EQ(game().lines, LevelFor(1, false).lines);
+  EXPECT_EQ(game().core.fieldBlocks.size(), 120u);
+  EXPECT_TRUE(game().core.flyingBlocks.empty());
+  EXPECT_EQ(game().core.lines, LevelFor(1, false).lines);
 }
 
 TEST_F(GameScreenTest, SuspendedGameComesBackWithItsCellsAndWaitingLine) {
@@ -329,48 +329,48 @@ TEST_F(GameScreenTest, SuspendedGameComesBackWithItsCellsAndWaitingLine) {
            "....2..........",  //
            "....000........",  //
            "123123123123123"});
-  game().score = 123;
-  game().lines = 4;
-  game().nextLineTimeout = 6;
+  game().core.score = 123;
+  game().core.lines = 4;
+  game().core.nextLineTimeout = 6;
   for (int k = 0; k < 3; ++k) {
-    game().newBlocks.push_back(std::make_unique<Block>(game().grid, 15, 15, 16, 16));
-    game().newBlocks.back()->colour = 3 - k;
+    game().core.newBlocks.push_back(std::make_unique<Block>(game().core.grid, 15, 15, 16, 16));
+    game().core.newBlocks.back()->colour = 3 - k;
   }
-  game().nextLineIndex = 2;
+  game().core.nextLineIndex = 2;
   game().Hit(4, 13);  // the two blocks above fall: they are not in the grid for a while
   Frame();
   Tap(225, 300);  // quit
   Frame();
-  ASSERT_EQ(game().state, GameScreen::ConfirmQuit);
+  ASSERT_EQ(game().core.state, GameScreen::ConfirmQuit);
   TapYes();
   Frame();
   EXPECT_TRUE(settings().gameSaved);
   EXPECT_EQ(menus_->pendingNext, &menus_->menuMain);
   EXPECT_EQ(settings().savedNewBlocks, L"3,0,0,0,0,0,3,0,0,0,0,0,2,0,0,0,0,0,1,");
-  const Grid saved = game().grid;
+  const Grid saved = game().core.grid;
   EXPECT_EQ(FilledCells(saved), 15) << "the falling blocks are not saved";
 
   ASSERT_TRUE(ManagerFramesUntil([this] { return menus_->current == &menus_->menuMain; }, 40));
   menus_->ContinueGame(settings().continueLevel);
-  EXPECT_EQ(game().grid, saved);
-  EXPECT_EQ(game().fieldBlocks.size(), 15u);
-  ASSERT_EQ(game().newBlocks.size(), 3u);
-  EXPECT_EQ(game().newBlocks[0]->colour, 3);
-  EXPECT_EQ(game().newBlocks[2]->colour, 1);
-  ASSERT_TRUE(
-      ManagerFramesUntil([this] { return menus_->current == &game() && game().state == GameScreen::GetReady; }, 40));
-  EXPECT_EQ(game().score, 123 + 8);
+  EXPECT_EQ(game().core.grid, saved);
+  EXPECT_EQ(game().core.fieldBlocks.size(), 15u);
+  ASSERT_EQ(game().core.newBlocks.size(), 3u);
+  EXPECT_EQ(game().core.newBlocks[0]->colour, 3);
+  EXPECT_EQ(game().core.newBlocks[2]->colour, 1);
+  ASSERT_TRUE(ManagerFramesUntil(
+      [this] { return menus_->current == &game() && game().core.state == GameScreen::GetReady; }, 40));
+  EXPECT_EQ(game().core.score, 123 + 8);
   EXPECT_STREQ(game().scoreText, L"00000131");
-  EXPECT_EQ(game().lines, 4);
-  EXPECT_EQ(game().nextLineTimeout, 6);
-  EXPECT_EQ(game().nextLineIndex, 4);
+  EXPECT_EQ(game().core.lines, 4);
+  EXPECT_EQ(game().core.nextLineTimeout, 6);
+  EXPECT_EQ(game().core.nextLineIndex, 4);
 }
 
 // A new game played while an older one stays suspended must not lend that one its level.
 TEST_F(GameScreenTest, TheSuspendedGameKeepsItsLevelWhileANewGameSavesTheFile) {
   LoadAndStart(3);
   ASSERT_TRUE(FramesUntil(GameScreen::Playing, 40));
-  game().score = 4321;
+  game().core.score = 4321;
   Tap(225, 300);  // quit
   Frame();
   TapYes();
@@ -379,8 +379,8 @@ TEST_F(GameScreenTest, TheSuspendedGameKeepsItsLevelWhileANewGameSavesTheFile) {
   ASSERT_TRUE(ManagerFramesUntil([this] { return menus_->current == &menus_->menuMain; }, 40));
 
   menus_->StartGame(0);
-  ASSERT_TRUE(
-      ManagerFramesUntil([this] { return menus_->current == &game() && game().state == GameScreen::Playing; }, 80));
+  ASSERT_TRUE(ManagerFramesUntil(
+      [this] { return menus_->current == &game() && game().core.state == GameScreen::Playing; }, 80));
   Tap(225, 280);  // the mute button saves the file
   Frame();
   ASSERT_FALSE(settings().musicOn);
@@ -398,18 +398,18 @@ TEST_F(GameScreenTest, TheSuspendedGameKeepsItsLevelWhileANewGameSavesTheFile) {
   ASSERT_TRUE(ManagerFramesUntil([this] { return menus_->current == &game(); }, 40));
   EXPECT_EQ(settings().level, 3);
   EXPECT_STREQ(game().levelText, L"LEVEL 4");
-  EXPECT_EQ(game().score, 4321);
+  EXPECT_EQ(game().core.score, 4321);
 }
 
 // The last taps of a lost game fall while "GAME OVER" shows; none may type a letter of the name.
 TEST_F(GameScreenTest, ATapWhileGameOverShowsTypesNothingOnTheNameEntry) {
   LoadAndStart();
   EmptyPlayingField();
-  game().score = 5000;
+  game().core.score = 5000;
   Put(7, 14, 0);
-  game().grid[7] = 1;  // something rests in row 0
+  game().core.grid[7] = 1;  // something rests in row 0
   Frame();
-  ASSERT_EQ(game().state, GameScreen::GameOver);
+  ASSERT_EQ(game().core.state, GameScreen::GameOver);
   Frames(10);
   Tap(120, 60);  // where the name entry's letters lie
   MenuEnterScore& entry = menus_->menuEnterScore;
@@ -424,18 +424,18 @@ TEST_F(GameScreenTest, ATapWhileGameOverShowsTypesNothingOnTheNameEntry) {
 TEST_F(GameScreenTest, AClosingProgramKeepsAWonLevelAndNothingAfterGameOver) {
   LoadAndStart(1);
   EmptyPlayingField();
-  game().score = 777;
+  game().core.score = 777;
   Put(7, 14, 0);
-  game().lines = 0;
+  game().core.lines = 0;
   Frame();
-  ASSERT_EQ(game().state, GameScreen::LevelComplete);
+  ASSERT_EQ(game().core.state, GameScreen::LevelComplete);
   ASSERT_EQ(settings().level, 2);
   EXPECT_TRUE(game().SuspendOnClose());
   const LevelData next = LevelFor(2, false);
   EXPECT_EQ(folder_.ReadDataKeys().at("continue"), "2");
   EXPECT_EQ(settings().savedLines, next.lines);
   EXPECT_EQ(settings().savedScore, 777);
-  EXPECT_TRUE(RowsFilledFrom(game().grid, kFieldRows - next.startRows));
+  EXPECT_TRUE(RowsFilledFrom(game().core.grid, kFieldRows - next.startRows));
   EXPECT_EQ(std::count_if(std::begin(settings().savedGrid), std::end(settings().savedGrid),
                           [](int32_t cell) { return cell != kEmptyCell; }),
             next.startRows * kFieldColumns);
@@ -443,9 +443,9 @@ TEST_F(GameScreenTest, AClosingProgramKeepsAWonLevelAndNothingAfterGameOver) {
   settings().gameSaved = false;
   EmptyPlayingField();
   Put(7, 14, 0);
-  game().grid[7] = 1;  // something rests in row 0
+  game().core.grid[7] = 1;  // something rests in row 0
   Frame();
-  ASSERT_EQ(game().state, GameScreen::GameOver);
+  ASSERT_EQ(game().core.state, GameScreen::GameOver);
   EXPECT_FALSE(game().SuspendOnClose());
   EXPECT_FALSE(settings().gameSaved);
 }
@@ -458,7 +458,7 @@ TEST_F(GameScreenTest, GameSuspendedOnOneScreenContinuesOnAnother) {
   TapYes();
   Frame();
   ASSERT_TRUE(settings().gameSaved);
-  const Grid saved = game().grid;
+  const Grid saved = game().core.grid;
 
   // The program ends; it starts again on a 176 x 220 device.
   menus_.reset();
@@ -468,10 +468,10 @@ TEST_F(GameScreenTest, GameSuspendedOnOneScreenContinuesOnAnother) {
   menus_->LoadResources();
   ASSERT_TRUE(settings().gameSaved);
   menus_->ContinueGame(settings().continueLevel);
-  EXPECT_EQ(game().cellWidth, 11);
-  EXPECT_EQ(game().grid, saved);
-  ASSERT_EQ(static_cast<int32_t>(game().fieldBlocks.size()), FilledCells(saved));
-  for (const auto& block : game().fieldBlocks) {
+  EXPECT_EQ(game().core.cellWidth, 11);
+  EXPECT_EQ(game().core.grid, saved);
+  ASSERT_EQ(static_cast<int32_t>(game().core.fieldBlocks.size()), FilledCells(saved));
+  for (const auto& block : game().core.fieldBlocks) {
     EXPECT_EQ(saved[static_cast<size_t>(block->y / 11 * kFieldColumns + block->x / 11)], block->colour);
     EXPECT_EQ(block->x % 11, 0);
     EXPECT_EQ(block->y % 11, 0);
@@ -504,20 +504,20 @@ TEST_F(GameScreenTest, RestoredTroubleStaysSilentUntilTheTopComesBackToRowTwo) {
   ASSERT_TRUE(ManagerFramesUntil(
       [this] {
         return menus_->current == &game() && menus_->transition == ScreenManager::Idle &&
-               game().state == GameScreen::Playing;
+               game().core.state == GameScreen::Playing;
       },
       120));
   for (int i = 0; i < 10; ++i) {
     ManagerFrame();
-    ASSERT_TRUE(game().inTrouble);
+    ASSERT_TRUE(game().core.inTrouble);
     ASSERT_FALSE(game().troublePlaying);
   }
   game().Hit(7, 2);
   ManagerFrame();
-  EXPECT_FALSE(game().inTrouble);
+  EXPECT_FALSE(game().core.inTrouble);
   Put(7, 2, 3);
   ManagerFrame();
-  EXPECT_TRUE(game().inTrouble);
+  EXPECT_TRUE(game().core.inTrouble);
   EXPECT_TRUE(game().troublePlaying);
   EXPECT_FALSE(SoundPlayer().VoiceStopped(game().troubleSound.Voice()));
 
@@ -549,8 +549,8 @@ TEST_F(GameScreenTest, TheDangerGlowsOverTheTopRowsWhileInTroubleOnEverySize) {
     // The middle of an empty cell in a row of trouble, and one far below (column 13: clear of the
     // score line that 240 x 240 writes over the field's top).
     const auto pixel = [&](int32_t row) {
-      const int32_t x = g.fieldX + 13 * g.cellWidth + g.cellWidth / 2;
-      const int32_t y = g.fieldY + row * g.cellHeight + g.cellHeight / 2;
+      const int32_t x = g.fieldX + 13 * g.core.cellWidth + g.core.cellWidth / 2;
+      const int32_t y = g.fieldY + row * g.core.cellHeight + g.core.cellHeight / 2;
       return std::pair{target_->Pixels()[y * target_->Pitch() + x],
                        g.background.Pixels()[y * g.background.Pitch() + x]};
     };
@@ -559,7 +559,7 @@ TEST_F(GameScreenTest, TheDangerGlowsOverTheTopRowsWhileInTroubleOnEverySize) {
     uint32_t faintest = 255;
     for (int i = 0; i < TroubleWarning::kPulseFrames; ++i) {
       Frame();
-      ASSERT_TRUE(g.inTrouble) << size.width << "x" << size.height;
+      ASSERT_TRUE(g.core.inTrouble) << size.width << "x" << size.height;
       for (const int32_t row : {0, 1, 2}) {
         const auto [drawn, background] = pixel(row);
         EXPECT_GT(red(drawn), red(background)) << size.width << "x" << size.height << " row " << row;
@@ -573,19 +573,19 @@ TEST_F(GameScreenTest, TheDangerGlowsOverTheTopRowsWhileInTroubleOnEverySize) {
     EXPECT_EQ(faintest, TroubleWarning::kFaintest);
 
     // The top drops back: the glow goes with the trouble.
-    game().ClearField();
+    game().core.ClearField();
     Put(7, 14, 0);
     Frame();
-    ASSERT_FALSE(g.inTrouble);
+    ASSERT_FALSE(g.core.inTrouble);
     EXPECT_EQ(pixel(0).first, pixel(0).second) << size.width << "x" << size.height;
   }
   // Lost: no glow over "GAME OVER".
   EmptyPlayingField();
-  game().inTrouble = true;
+  game().core.inTrouble = true;
   Put(7, 14, 0);
-  game().grid[7] = 1;
+  game().core.grid[7] = 1;
   Frame();
-  ASSERT_EQ(game().state, GameScreen::GameOver);
+  ASSERT_EQ(game().core.state, GameScreen::GameOver);
   EXPECT_EQ(game().troubleWarning.Opacity(), 0u);
 }
 
@@ -609,25 +609,25 @@ TEST_F(GameScreenTest, HandEditedWaitingLineIsMended) {
       {many, 15, 0},
   };
   for (const Case& c : cases) {
-    game().ReadWaitingLine(c.text);
-    ASSERT_EQ(game().newBlocks.size(), c.blocks) << c.text.size();
-    for (const auto& block : game().newBlocks) {
+    game().core.ReadWaitingLine(c.text);
+    ASSERT_EQ(game().core.newBlocks.size(), c.blocks) << c.text.size();
+    for (const auto& block : game().core.newBlocks) {
       EXPECT_EQ(block->state, Block::Resting);
       EXPECT_GE(block->colour, 0);
       EXPECT_LE(block->colour, 3);
     }
     if (c.blocks > 0) {
-      EXPECT_EQ(game().newBlocks.back()->colour, c.lastColour);
+      EXPECT_EQ(game().core.newBlocks.back()->colour, c.lastColour);
     }
   }
   // The mended line rises into the field like any other.
   EmptyPlayingField();
-  game().ReadWaitingLine(many);
-  game().RescaleAllBlocks();
+  game().core.ReadWaitingLine(many);
+  game().core.SetCellSize(game().core.cellWidth, game().core.cellHeight);
   Frame();
-  ASSERT_EQ(game().state, GameScreen::LineRising);
+  ASSERT_EQ(game().core.state, GameScreen::LineRising);
   Frames(2);
-  EXPECT_EQ(game().fieldBlocks.size(), 15u);
+  EXPECT_EQ(game().core.fieldBlocks.size(), 15u);
   EXPECT_EQ(BottomRow(), "000000000000000");
 }
 
@@ -650,15 +650,15 @@ TEST_F(GameScreenTest, HandEditedScoreAndLineCounterStayInRange) {
   menus_->SaveSettings();
   menus_->ContinueGame(0);
   ASSERT_TRUE(ManagerFramesUntil(
-      [this] { return menus_->transition == ScreenManager::Idle && game().state == GameScreen::Playing; }, 120));
+      [this] { return menus_->transition == ScreenManager::Idle && game().core.state == GameScreen::Playing; }, 120));
   ManagerFrame();
   ManagerFrame();
   ManagerFrame();
-  EXPECT_EQ(game().newBlocks.size(), 1u) << "the interval counts from 0 again";
+  EXPECT_EQ(game().core.newBlocks.size(), 1u) << "the interval counts from 0 again";
 
   game().Hit(0, 14);
-  EXPECT_EQ(game().flyingBlocks.size(), 3u);
-  EXPECT_EQ(game().score, std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(game().core.flyingBlocks.size(), 3u);
+  EXPECT_EQ(game().core.score, std::numeric_limits<int32_t>::max());
   EXPECT_STREQ(game().scoreText, L"2147483647");
 }
 

@@ -78,15 +78,15 @@ class GameSoak : public GameFixture {
         e.input = TheInputState();
         replay_.events.push_back(e);
       }
-      const int32_t stateBefore = game().state;
-      const size_t fieldBefore = game().fieldBlocks.size();
+      const int32_t stateBefore = game().core.state;
+      const size_t fieldBefore = game().core.fieldBlocks.size();
       const bool playingBefore = menus_->current == &game() && stateBefore == GameScreen::Playing;
-      const int32_t scoreBefore = game().score;
+      const int32_t scoreBefore = game().core.score;
       ManagerFrame();
       ++figures.frames;
       if (recording_ && f < kReplayFrames) {
         replay_.frameHashes.push_back(game_test::RulesHash(*menus_));
-        replay_.finalScore = game().score;
+        replay_.finalScore = game().core.score;
       }
       Account(figures, stateBefore, fieldBefore, playingBefore, scoreBefore);
       CheckInvariants(stateBefore);
@@ -151,7 +151,7 @@ class GameSoak : public GameFixture {
   // Cells whose group is three or more.
   std::vector<int32_t> GroupCells() {
     std::vector<int32_t> cells;
-    const Grid& grid = game().grid;
+    const Grid& grid = game().core.grid;
     for (int32_t i = 0; i < kFieldCells; ++i) {
       const int32_t colour = grid[static_cast<size_t>(i)];
       if (colour == kEmptyCell) {
@@ -189,8 +189,8 @@ class GameSoak : public GameFixture {
 
   void TapCell(int32_t cell) {
     const GameScreen& g = game();
-    Tap(g.fieldX + (cell % kFieldColumns) * g.cellWidth + g.cellWidth / 2,
-        g.fieldY + (cell / kFieldColumns) * g.cellHeight + g.cellHeight / 2);
+    Tap(g.fieldX + (cell % kFieldColumns) * g.core.cellWidth + g.core.cellWidth / 2,
+        g.fieldY + (cell / kFieldColumns) * g.core.cellHeight + g.core.cellHeight / 2);
   }
 
   void Act(SoakFigures& figures) {
@@ -218,7 +218,7 @@ class GameSoak : public GameFixture {
       ActWithKeys(figures, input);
       return;
     }
-    if (game().state == GameScreen::Playing && Roll(skill_) == 0) {
+    if (game().core.state == GameScreen::Playing && Roll(skill_) == 0) {
       const int choice = Roll(100);
       if (choice < 75) {
         const std::vector<int32_t> cells = GroupCells();
@@ -240,12 +240,12 @@ class GameSoak : public GameFixture {
           Tap(232, game().buttonHeight + 8);
         }
       }
-    } else if (game().state == GameScreen::ConfirmQuit && Roll(4) == 0) {
+    } else if (game().core.state == GameScreen::ConfirmQuit && Roll(4) == 0) {
       const int32_t cx = device_.ScreenWidth() / 2;
-      const int32_t p = (kFieldRows * game().cellHeight - game().messagePanel->Height()) / 2;
+      const int32_t p = (kFieldRows * game().core.cellHeight - game().messagePanel->Height()) / 2;
       if (Roll(3) == 0) {
-        suspendedScore_ = game().score;
-        figures.endScores += game().score;
+        suspendedScore_ = game().core.score;
+        figures.endScores += game().core.score;
         ++figures.suspended;
         Tap(cx - 30, p + 40);
       } else {
@@ -257,7 +257,7 @@ class GameSoak : public GameFixture {
   // The Smartphone player walks the cursor to a group with the arrows and hits it with an action key.
   void ActWithKeys(SoakFigures& figures, InputState& input) {
     GameScreen& g = game();
-    if (g.state == GameScreen::Playing) {
+    if (g.core.state == GameScreen::Playing) {
       if (keyTarget_ < 0 && Roll(skill_) == 0) {
         const int choice = Roll(100);
         const std::vector<int32_t> cells = GroupCells();
@@ -290,7 +290,7 @@ class GameSoak : public GameFixture {
     }
     keyTarget_ = -1;
     input.heldKeys &= ~(InputUp | InputDown | InputLeft | InputRight);
-    if (g.state == GameScreen::ConfirmQuit) {
+    if (g.core.state == GameScreen::ConfirmQuit) {
       // Right toggles between YES and NO on its release; Start takes the answer on its release.
       if ((input.heldKeys & (InputRight | InputStart)) != 0) {
         input.heldKeys = 0;
@@ -303,8 +303,8 @@ class GameSoak : public GameFixture {
         input.heldKeys = InputRight;
       } else {
         if (g.confirmChoice == 0) {
-          suspendedScore_ = g.score;
-          figures.endScores += g.score;
+          suspendedScore_ = g.core.score;
+          figures.endScores += g.core.score;
           ++figures.suspended;
         }
         input.heldKeys = InputStart;
@@ -315,39 +315,39 @@ class GameSoak : public GameFixture {
 
   void Account(SoakFigures& figures, int32_t stateBefore, size_t fieldBefore, bool playingBefore, int32_t scoreBefore) {
     GameScreen& g = game();
-    if (playingBefore && g.state != GameScreen::LevelComplete && g.fieldBlocks.size() < fieldBefore) {
-      const int32_t exploded = static_cast<int32_t>(fieldBefore - g.fieldBlocks.size());
+    if (playingBefore && g.core.state != GameScreen::LevelComplete && g.core.fieldBlocks.size() < fieldBefore) {
+      const int32_t exploded = static_cast<int32_t>(fieldBefore - g.core.fieldBlocks.size());
       EXPECT_GE(exploded, 3);
       expectedScore_ += GroupPoints(exploded, settings().level);
       figures.points += GroupPoints(exploded, settings().level);
       ++figures.groupsHit;
     }
-    if (stateBefore != GameScreen::LevelComplete && g.state == GameScreen::LevelComplete) {
+    if (stateBefore != GameScreen::LevelComplete && g.core.state == GameScreen::LevelComplete) {
       ++figures.levelsCompleted;
     }
-    if (stateBefore != GameScreen::GameOver && g.state == GameScreen::GameOver) {
+    if (stateBefore != GameScreen::GameOver && g.core.state == GameScreen::GameOver) {
       ++figures.gameOvers;
-      figures.endScores += g.score;
+      figures.endScores += g.core.score;
     }
-    if (stateBefore == GameScreen::LineRising && g.state == GameScreen::Playing) {
+    if (stateBefore == GameScreen::LineRising && g.core.state == GameScreen::Playing) {
       ++figures.linesRisen;
     }
-    if (stateBefore != GameScreen::Merging && g.state == GameScreen::Merging) {
+    if (stateBefore != GameScreen::Merging && g.core.state == GameScreen::Merging) {
       ++figures.merges;
     }
     figures.highestLevel = std::max(figures.highestLevel, settings().level);
-    if (g.score != scoreBefore || menus_->current == &g) {
-      EXPECT_EQ(g.score, expectedScore_) << "state " << g.state;
+    if (g.core.score != scoreBefore || menus_->current == &g) {
+      EXPECT_EQ(g.core.score, expectedScore_) << "state " << g.core.state;
     }
   }
 
   // Plain comparisons in the loops, one failure with the details: this runs after every frame.
   void CheckInvariants(int32_t stateBefore) {
     GameScreen& g = game();
-    const int32_t cw = g.cellWidth;
-    const int32_t ch = g.cellHeight;
+    const int32_t cw = g.core.cellWidth;
+    const int32_t ch = g.core.cellHeight;
     std::array<int, kFieldCells> resting{};
-    for (const auto& block : g.fieldBlocks) {
+    for (const auto& block : g.core.fieldBlocks) {
       const Block& b = *block;
       if (b.x < 0 || b.x > (kFieldColumns - 1) * cw || b.y < 0 || b.y > (kFieldRows - 1) * ch || b.cellWidth != cw ||
           b.state == Block::Flying) {
@@ -358,21 +358,21 @@ class GameSoak : public GameFixture {
         continue;
       }
       const int32_t cell = b.y / ch * kFieldColumns + b.x / cw;
-      if (b.x % cw != 0 || b.y % ch != 0 || g.grid[static_cast<size_t>(cell)] != b.colour) {
+      if (b.x % cw != 0 || b.y % ch != 0 || g.core.grid[static_cast<size_t>(cell)] != b.colour) {
         FAIL() << "resting block at " << b.x << ", " << b.y << " of colour " << b.colour << " over a cell holding "
-               << g.grid[static_cast<size_t>(cell)];
+               << g.core.grid[static_cast<size_t>(cell)];
       }
       ++resting[static_cast<size_t>(cell)];
     }
     for (int32_t i = 0; i < kFieldCells; ++i) {
-      const int32_t cell = g.grid[static_cast<size_t>(i)];
+      const int32_t cell = g.core.grid[static_cast<size_t>(i)];
       if (cell < kEmptyCell || cell > 3 || resting[static_cast<size_t>(i)] != (cell == kEmptyCell ? 0 : 1)) {
         FAIL() << "cell " << i << " holds " << cell << " with " << resting[static_cast<size_t>(i)]
-               << " resting blocks, state " << g.state << " after " << stateBefore;
+               << " resting blocks, state " << g.core.state << " after " << stateBefore;
       }
     }
-    ASSERT_LE(g.newBlocks.size(), 15u);
-    for (const auto& block : g.newBlocks) {
+    ASSERT_LE(g.core.newBlocks.size(), 15u);
+    for (const auto& block : g.core.newBlocks) {
       ASSERT_TRUE(block->colour >= 0 && block->colour <= 3);
     }
     ASSERT_TRUE(g.cursorColumn >= 0 && g.cursorColumn <= 14);
@@ -380,10 +380,10 @@ class GameSoak : public GameFixture {
     // The trouble loop: only while in trouble, and never once the game is over, the level is
     // done or the screen has been left.
     if (g.troublePlaying) {
-      ASSERT_TRUE(g.inTrouble);
+      ASSERT_TRUE(g.core.inTrouble);
       ASSERT_EQ(menus_->current, &g);
-      ASSERT_NE(g.state, GameScreen::GameOver);
-      ASSERT_FALSE(stateBefore == GameScreen::LevelComplete && g.state == GameScreen::LevelComplete);
+      ASSERT_NE(g.core.state, GameScreen::GameOver);
+      ASSERT_FALSE(stateBefore == GameScreen::LevelComplete && g.core.state == GameScreen::LevelComplete);
     }
   }
 

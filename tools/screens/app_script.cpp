@@ -125,7 +125,7 @@ void AppScript::TapQuitButton() {
 
 void AppScript::TapYes() {
   const GameScreen& game = app_->menuManager.gameScreen;
-  const int32_t panelTop = (15 * game.cellHeight - game.messagePanel->Height()) / 2;
+  const int32_t panelTop = (15 * game.core.cellHeight - game.messagePanel->Height()) / 2;
   device_.Tap(spec_.width / 2 - 30, panelTop + 40);
 }
 

@@ -50,9 +50,8 @@ class Tour {
     if (Smartphone()) {
       Key("a key ends the intro", AppScript::kStart);
     } else {
-      Tap("a tap ends the intro", [](AppScript& script) {
-        script.Host().Tap(script.Device().width / 2, script.Device().height / 2);
-      });
+      Tap("a tap ends the intro",
+          [](AppScript& script) { script.Host().Tap(script.Device().width / 2, script.Device().height / 2); });
     }
     WaitScreen("the main menu", &Menus().menuMain);
   }
@@ -65,15 +64,15 @@ class Tour {
     } else {
       TapElement("tap Continue", Menus().menuMain.continueButton);
     }
-    Wait("the game gets ready", [this] { return s_.Settled(&Game()) && Game().state == GameScreen::GetReady; });
+    Wait("the game gets ready", [this] { return s_.Settled(&Game()) && Game().core.state == GameScreen::GetReady; });
   }
 
   // The stylus on the middle of a cell of the field.
   void TapCell(const std::string& what, int32_t column, int32_t row) {
     Tap(what, [this, column, row](AppScript& script) {
       const GameScreen& game = Game();
-      script.Host().Tap(game.fieldX + column * game.cellWidth + game.cellWidth / 2,
-                        game.fieldY + row * game.cellHeight + game.cellHeight / 2);
+      script.Host().Tap(game.fieldX + column * game.core.cellWidth + game.core.cellWidth / 2,
+                        game.fieldY + row * game.core.cellHeight + game.core.cellHeight / 2);
     });
   }
 
@@ -87,14 +86,16 @@ void TapLetter(AppScript& script, int32_t index) {
   const MenuManager& menus = script.Menus();
   const bool narrow = script.Device().width == 176;
   const int32_t cellWidth = narrow ? 10 : 20;
-  const int32_t cellHeight = (narrow ? menus.menuEnterScore.smallFont.GlyphHeight() : menus.menuFont->GlyphHeight()) + 1;
+  const int32_t cellHeight =
+      (narrow ? menus.menuEnterScore.smallFont.GlyphHeight() : menus.menuFont->GlyphHeight()) + 1;
   const int32_t left = script.Device().width / 2 - (9 * cellWidth) / 2;
   script.Host().Tap(left + (index % 9) * cellWidth + cellWidth / 2, 40 + (index / 9) * cellHeight + cellHeight / 2);
 }
 
 // Start, no saved game: loading, intro, the main menu, a dissolve, help at both ends, the table, exit.
 void MenusPath(Tour& t) {
-  t.ShotWhen("the loading frame", [&t] { return !t.Menus().current; }, "01_loading");
+  t.ShotWhen(
+      "the loading frame", [&t] { return !t.Menus().current; }, "01_loading");
   t.PastTheIntro(true);
   t.Shot("03_main_menu");
   MenuMain& menu = t.Menus().menuMain;
@@ -106,9 +107,9 @@ void MenusPath(Tour& t) {
     t.TapElement("tap Help", menu.helpButton);
   }
   // Drawn at half opacity: the menu behind, help over it.
-  t.ShotWhen("the dissolve", [&t] {
-    return t.Menus().transition == ScreenManager::Dissolving && t.Menus().opacity == 150;
-  }, "04_dissolve");
+  t.ShotWhen(
+      "the dissolve", [&t] { return t.Menus().transition == ScreenManager::Dissolving && t.Menus().opacity == 150; },
+      "04_dissolve");
   t.WaitScreen("help", &t.Menus().menuHelp);
   t.Shot("05_help");
   for (int i = 0; i < 10; ++i) {
@@ -143,7 +144,7 @@ void GamePath(Tour& t) {
   t.ContinueTheGame();
   t.Frames(8);
   t.Shot("11_get_ready");
-  t.Wait("play", [&t] { return t.Game().state == GameScreen::Playing; });
+  t.Wait("play", [&t] { return t.Game().core.state == GameScreen::Playing; });
   t.Frames(3);
   t.Shot("12_playing");
   if (t.Smartphone()) {
@@ -151,7 +152,7 @@ void GamePath(Tour& t) {
   } else {
     t.TapCell("tap the group", 7, 14);
   }
-  t.Wait("blocks fly", [&t] { return !t.Game().flyingBlocks.empty(); });
+  t.Wait("blocks fly", [&t] { return !t.Game().core.flyingBlocks.empty(); });
   t.Frames(3);
   t.Shot("13_blocks_flying");
   if (t.Smartphone()) {
@@ -159,7 +160,7 @@ void GamePath(Tour& t) {
   } else {
     t.Tap("tap quit", [](AppScript& script) { script.TapQuitButton(); });
   }
-  t.Wait("the question", [&t] { return t.Game().state == GameScreen::ConfirmQuit; });
+  t.Wait("the question", [&t] { return t.Game().core.state == GameScreen::ConfirmQuit; });
   t.Frames(2);
   t.Shot("14_confirm_quit");
   if (t.Smartphone()) {
@@ -174,7 +175,7 @@ void GamePath(Tour& t) {
 void TroublePath(Tour& t) {
   t.PastTheIntro(false);
   t.ContinueTheGame();
-  t.Wait("play in trouble", [&t] { return t.Game().state == GameScreen::Playing && t.Game().inTrouble; });
+  t.Wait("play in trouble", [&t] { return t.Game().core.state == GameScreen::Playing && t.Game().core.inTrouble; });
   t.Wait("the glow at its brightest", [&t] { return t.Game().troubleWarning.Opacity() == TroubleWarning::kBrightest; });
   t.Shot("12b_in_trouble");
   t.Wait("the glow at its faintest", [&t] { return t.Game().troubleWarning.Opacity() == TroubleWarning::kFaintest; });
@@ -184,7 +185,7 @@ void TroublePath(Tour& t) {
 void LevelPath(Tour& t) {
   t.PastTheIntro(false);
   t.ContinueTheGame();
-  t.Wait("the level ends", [&t] { return t.Game().state == GameScreen::LevelComplete; });
+  t.Wait("the level ends", [&t] { return t.Game().core.state == GameScreen::LevelComplete; });
   t.Frames(4);
   t.Shot("15_level_complete");
 }
@@ -193,7 +194,7 @@ void LevelPath(Tour& t) {
 void LostPath(Tour& t) {
   t.PastTheIntro(false);
   t.ContinueTheGame();
-  t.Wait("game over", [&t] { return t.Game().state == GameScreen::GameOver; });
+  t.Wait("game over", [&t] { return t.Game().core.state == GameScreen::GameOver; });
   t.Frames(4);
   t.Shot("16_game_over");
   MenuEnterScore& entry = t.Menus().menuEnterScore;

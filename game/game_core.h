@@ -1,0 +1,124 @@
+// GameCore: the rules of one game (the field and its blocks, the waiting line, levels and the score) with no pictures,
+// sounds, menus or host.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/block.h"
+#include "game/game_random.h"
+#include "persist/settings_file.h"
+
+// Each block belongs to exactly one list, which owns it.
+using BlockList = std::vector<std::unique_ptr<Block>>;
+
+constexpr int32_t kWaitingLineLength = 15;
+// Frames of "GET READY" and of "GAME OVER".
+constexpr int32_t kMessageFrames = 36;
+
+// What the rules did, in the order they did it. The game screen plays the sounds, tells the menus
+// and takes the input that each one calls for.
+enum class GameEvent : int32_t {
+  LevelStarted,    // GET READY shows
+  PlayBegins,      // GET READY is over; input made during it is to be forgotten
+  Exploded,        // a group of blocks went off for points
+  ColumnMerge,     // columns slide together toward the middle
+  NewBlock,        // a block joined the waiting line
+  LineRising,      // the full waiting line starts to rise into the field
+  LineRisen,       // ... and has risen: one line less to go
+  TroubleStarted,  // the stack reached the trouble row
+  TroubleOver,     // the stack stands below it, or play can no longer be in trouble
+  LevelComplete,   // WELL DONE: the field flies off
+  LevelFlownOff,   // the last block has flown off: the next level may start
+  GameOver,        // a block rests in the top row
+  GameOverShown,   // GAME OVER has shown its frames
+};
+
+struct GameEventRecord {
+  GameEvent event;
+  int32_t blocks = 0;  // Exploded: how many
+  int32_t points = 0;  // Exploded: what they scored
+};
+
+class GameCore {
+ public:
+  enum State : int32_t {
+    GetReady = 0,
+    Playing = 1,
+    LineRising = 2,
+    Merging = 3,
+    GameOver = 4,
+    LevelComplete = 5,
+    ConfirmQuit = 7,
+  };
+
+  GameCore();
+
+  // The cell size of the current layout; every block is snapped to its cell at the new size.
+  void SetCellSize(int32_t width, int32_t height);
+  // A new level's field and counters from the level table, unless a restored game is waiting to
+  // be played on; then GET READY.
+  void StartLevel(int32_t levelIndex, bool smartphone);
+  void EnterState(int32_t newState);
+  // One frame of motion for the field's blocks; true when every one of them is at rest.
+  bool StepField();
+  // One frame of rules for the current state, after the field has been stepped. True when the
+  // frame's input is the player's: in Playing, once no rule has ended the frame early.
+  bool RulesStep(bool allAtRest);
+  // One frame of the flying blocks; those whose flight ends are gone afterwards.
+  void StepFlyingBlocks();
+  // The group of three or more at (column, row) explodes; anything else does nothing.
+  void Hit(int32_t column, int32_t row);
+  // The quit question is asked, and answered NO.
+  void AskQuit();
+  void Resume();
+  void ClearField();
+
+  // The running game into the record's suspended-game part, and back. The restored field is built
+  // at the current cell size; its level starts with the next StartLevel.
+  void Suspend(SettingsRecord& record) const;
+  void Restore(const SettingsRecord& record);
+  // The waiting line as the suspended game writes it, and read back (mended as a hand-edited file needs).
+  std::wstring WaitingLineText() const;
+  void ReadWaitingLine(const std::wstring& text);
+
+  // What happened since the last call, in order.
+  std::vector<GameEventRecord> TakeEvents();
+
+  int32_t state = GetReady;
+  int32_t stateIndex = 0;
+  Grid grid;
+  BlockList fieldBlocks;
+  BlockList newBlocks;
+  BlockList flyingBlocks;
+  int32_t nextLineIndex = 0;
+  int32_t lines = 0;
+  int32_t score = 0;
+  int32_t nextLineTimeout = 1;
+  bool inTrouble = false;
+  // The level index the points are counted on; the screen keeps it to the menus' level.
+  int32_t level = 0;
+  int32_t cellWidth = 16;
+  int32_t cellHeight = 16;
+  bool restored = false;
+  GameRandom random;
+
+ private:
+  void Report(GameEvent event, int32_t blocks = 0, int32_t points = 0);
+  bool PlayingStep(bool allAtRest);
+  bool StartColumnMerge();
+  void AddNewBlock();
+  void RiseLine();
+  std::unique_ptr<Block> NewBlock();
+  Block* FieldBlockAt(int32_t column, int32_t row) const;
+  std::unique_ptr<Block> TakeFieldBlock(const Block* block);
+
+  std::vector<GameEventRecord> events_;
+};
+
+// The field as rows of text from the top, '.' empty and '0' to '3' a resting block: the last text
+// is row 14. For tests; rows that are not given stay as they are.
+void PlaceRows(GameCore& core, const std::vector<std::string>& rows);
+std::vector<std::string> FieldRows(const GameCore& core);
