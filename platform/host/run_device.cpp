@@ -5,11 +5,14 @@
 #include <string>
 
 #include "platform/host/device_options.h"
+#include "platform/host/device_system.h"
 #include "platform/host/sdl_host.h"
 
 namespace host {
 
-int RunDevice(int argc, char** argv, const std::function<int()>& runGame) {
+namespace {
+
+int RunOnDevice(int argc, char** argv, const std::function<int()>& runGame) {
   std::string program = argc > 0 && argv[0] != nullptr ? argv[0] : "tessarock";
   if (const size_t slash = program.rfind('/'); slash != std::string::npos) {
     program.erase(0, slash + 1);
@@ -27,6 +30,15 @@ int RunDevice(int argc, char** argv, const std::function<int()>& runGame) {
   SdlHost device(options);
   const ScopedHost installed(device);
   return runGame();
+}
+
+}  // namespace
+
+int RunDevice(int argc, char** argv, const std::function<int()>& runGame) {
+  device_system::Prepare();
+  const int exitCode = RunOnDevice(argc, argv, runGame);
+  device_system::GameEnded(exitCode);
+  return exitCode;
 }
 
 }  // namespace host

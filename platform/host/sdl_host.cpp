@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/host/desktop_choices.h"
+#include "platform/host/device_system.h"
 #include "platform/host/utf8.h"
 
 namespace host {
@@ -142,20 +143,9 @@ bool SdlHost::PlatformType(std::wstring& type) const {
   return true;
 }
 
-std::wstring SdlHost::ExecutablePath() const {
-  char buffer[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  std::string path = n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string("tessarock");
-  std::wstring wide = Utf8ToWide(path);
-  std::replace(wide.begin(), wide.end(), L'/', L'\\');
-  return wide;
-}
+std::wstring SdlHost::ExecutablePath() const { return device_system::ExecutablePath(); }
 
-std::string SdlHost::NativePath(const std::wstring& designPath) const {
-  std::string path = WideToUtf8(designPath);
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
-}
+std::string SdlHost::NativePath(const std::wstring& designPath) const { return device_system::NativePath(designPath); }
 
 uint32_t SdlHost::TickCount() { return static_cast<uint32_t>(SDL_GetTicks64()); }
 

@@ -1,0 +1,74 @@
+# Tessarock for the browser: emcc builds the same sources against the libraries that
+# cmake/web_libraries compiled from Debian's source packages into TESSAROCK_WEB_PREFIX.
+# The targets carry the names the desktop build gets from pkg-config and find_package, so the
+# folder builds stay as they are.
+
+set(TESSAROCK_WEB_PREFIX "" CACHE PATH "Install folder of the web libraries (scripts/web.sh builds it)")
+option(TESSAROCK_WEB_TESTS "Build the test suites, to run under node" ON)
+set(TESSAROCK_ARTWORK_TOOL "" CACHE FILEPATH "The native artwork generator (emcc cannot run it)")
+if(NOT EXISTS ${TESSAROCK_WEB_PREFIX}/lib/libSDL2.a)
+  message(FATAL_ERROR "TESSAROCK_WEB_PREFIX (${TESSAROCK_WEB_PREFIX}) holds no web libraries: run scripts/web.sh")
+endif()
+if(NOT EXISTS ${TESSAROCK_ARTWORK_TOOL})
+  message(FATAL_ERROR "TESSAROCK_ARTWORK_TOOL (${TESSAROCK_ARTWORK_TOOL}) is not the native artwork generator")
+endif()
+
+function(tess_web_library target library)
+  add_library(${target} INTERFACE IMPORTED GLOBAL)
+  set_target_properties(${target} PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES "${TESSAROCK_WEB_PREFIX}/include;${ARGN}"
+    INTERFACE_LINK_LIBRARIES "${TESSAROCK_WEB_PREFIX}/lib/${library}")
+endfunction()
+tess_web_library(PkgConfig::ZLIB libz.a)
+tess_web_library(PkgConfig::PNG libpng16.a)
+set_property(TARGET PkgConfig::PNG APPEND PROPERTY INTERFACE_LINK_LIBRARIES PkgConfig::ZLIB)
+tess_web_library(PkgConfig::JPEG libjpeg.a)
+tess_web_library(PkgConfig::MIKMOD libmikmod.a)
+tess_web_library(PkgConfig::SDL2 libSDL2.a ${TESSAROCK_WEB_PREFIX}/include/SDL2)
+tess_web_library(GTest::gtest libgtest.a)
+tess_web_library(benchmark::benchmark libbenchmark.a)
+add_library(Threads::Threads INTERFACE IMPORTED GLOBAL)
+
+# The kit's SSE2 kernels become wasm SIMD.
+add_compile_options(-msimd128 -msse2)
+# Debian's SDL needs the JavaScript helpers that file names, which its emscripten port would have
+# pulled in. (In a file because their names start with "$", which the shell would expand.)
+add_link_options("SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIST_DIR}/web_library_functions.txt"
+                 "SHELL:-s ALLOW_MEMORY_GROWTH=1")
+
+# Everything but the game itself runs under node, on the real files of the build folder, and
+# ends with main's exit code.
+set(TESSAROCK_WEB_NODE_LINK_OPTIONS "SHELL:-s NODERAWFS=1" "SHELL:-s EXIT_RUNTIME=1" "SHELL:-s ENVIRONMENT=node")
+
+# Test folders whose suites cannot exist in a browser or under node, with the reason each is left out.
+set(TESSAROCK_WEB_SKIPPED_TESTS
+  "tests/host/single_instance_test.cpp: the web has no Unix sockets and no second copy to find; the check is not built there"
+  "tests/persist/settings_file_crash_test.cpp: it kills forked children mid-save, and WebAssembly has no processes to fork"
+  "artwork_tests: they run the native artwork generator as a child process, which WebAssembly cannot start; the native suite checks the same files"
+)
+# The test command prints this list beside the suites' results.
+list(JOIN TESSAROCK_WEB_SKIPPED_TESTS "\n" skipped_text)
+file(WRITE ${CMAKE_BINARY_DIR}/skipped_tests.txt "${skipped_text}\n")
+
+# The game as a web site: <build>/site/ gets our page, tessarock.js, tessarock.wasm and the data
+# package tessarock.data, which the page unpacks into /package (see platform/host/web/).
+set(TESSAROCK_SITE_DIR ${CMAKE_BINARY_DIR}/site)
+function(tess_web_game target)
+  set(page ${PROJECT_SOURCE_DIR}/platform/host/web)
+  set(data "")
+  foreach(folder audio game menu video)
+    list(APPEND data "SHELL:--preload-file ${TESSAROCK_GAME_DIR}/${folder}@/package/${folder}")
+  endforeach()
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TESSAROCK_SITE_DIR} SUFFIX ".js")
+  target_link_options(${target} PRIVATE
+    # The frame loop stays as it is: SDL's waits and delays hand the browser its turn.
+    "SHELL:-s ASYNCIFY=1" "SHELL:-s ASYNCIFY_STACK_SIZE=65536"
+    "SHELL:-s ENVIRONMENT=web" "SHELL:-s EXIT_RUNTIME=0" "SHELL:-s INVOKE_RUN=1"
+    "SHELL:-s EXPORTED_RUNTIME_METHODS=[FS,IDBFS]" -lidbfs.js
+    "SHELL:--pre-js ${page}/tessarock_page.js" ${data})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${page}/tessarock_page.js)
+  add_dependencies(${target} tessarock_data)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy ${page}/index.html ${TESSAROCK_SITE_DIR}/index.html
+    VERBATIM)
+endfunction()

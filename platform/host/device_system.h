@@ -1,0 +1,18 @@
+// The system under the device: where the game's files are, and what the system does before the
+// device starts and after the game ends. The desktop and the browser each have their own.
+#pragma once
+
+#include <string>
+
+namespace host::device_system {
+
+// Called once by the entry point before the device is made.
+void Prepare();
+// Full file name of the executable in the design's form: folders joined with backslashes.
+std::wstring ExecutablePath();
+// The system's file name of a design path, UTF-8.
+std::string NativePath(const std::wstring& designPath);
+// Called once by the entry point with the game's exit code, after the device is gone.
+void GameEnded(int exitCode);
+
+}  // namespace host::device_system

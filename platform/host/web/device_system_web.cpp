@@ -1,0 +1,53 @@
+// The browser under the device. The page unpacks the game's data into a read-only folder and
+// mounts the game folder on IndexedDB; the game sees one folder, in which every file the data
+// package holds is read from the package and everything else (the settings file and its
+// temporary twin) lives in IndexedDB, where an fsync reaches the browser's storage.
+#include <emscripten.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <clocale>
+#include <string_view>
+
+#include "platform/host/device_system.h"
+#include "platform/host/utf8.h"
+
+namespace host::device_system {
+namespace {
+constexpr std::string_view kGameFolder = "/Tessarock/";
+constexpr std::string_view kPackageFolder = "/package/";
+
+// The page shows what became of the game: ended, or the reason it could not start.
+// clang-format off
+EM_JS(void, TellPageGameEnded, (int exitCode), {
+  if (Module["onGameEnded"]) {
+    Module["onGameEnded"](exitCode);
+  }
+});
+// clang-format on
+}  // namespace
+
+void Prepare() {
+  // Emscripten's C library formats a wide character past ASCII only in a UTF-8 locale; in the
+  // "C" locale swprintf fails on it and a high-score name like "Pé0" would end at the "P".
+  std::setlocale(LC_ALL, "C.UTF-8");
+}
+
+std::wstring ExecutablePath() { return L"\\Tessarock\\tessarock"; }
+
+std::string NativePath(const std::wstring& designPath) {
+  std::string path = WideToUtf8(designPath);
+  std::replace(path.begin(), path.end(), '\\', '/');
+  if (path.compare(0, kGameFolder.size(), kGameFolder) == 0) {
+    std::string packaged(kPackageFolder);
+    packaged.append(path, kGameFolder.size());
+    if (::access(packaged.c_str(), F_OK) == 0) {
+      return packaged;
+    }
+  }
+  return path;
+}
+
+void GameEnded(int exitCode) { TellPageGameEnded(exitCode); }
+
+}  // namespace host::device_system
