@@ -43,7 +43,7 @@ function(tess_test name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${A_DEPS} tess_test_main GTest::gtest)
   if(EMSCRIPTEN)
-    target_link_options(${name} PRIVATE ${TESSAROCK_WEB_NODE_LINK_OPTIONS})
+    target_link_options(${name} PRIVATE ${TESSAROCK_WEB_TEST_LINK_OPTIONS})
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 120

@@ -38,7 +38,10 @@ add_link_options("SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIS
 
 # Everything but the game itself runs under node, on the real files of the build folder, and
 # ends with main's exit code.
+# ends with main's exit code. The test suites skip the link-time optimiser (-O1): it costs ten times
+# the link and the compiled code is already optimised.
 set(TESSAROCK_WEB_NODE_LINK_OPTIONS "SHELL:-s NODERAWFS=1" "SHELL:-s EXIT_RUNTIME=1" "SHELL:-s ENVIRONMENT=node")
+set(TESSAROCK_WEB_TEST_LINK_OPTIONS ${TESSAROCK_WEB_NODE_LINK_OPTIONS} -O1)
 
 # Test folders whose suites cannot exist in a browser or under node, with the reason each is left out.
 set(TESSAROCK_WEB_SKIPPED_TESTS

@@ -48,8 +48,15 @@ for fuzzer in "$top"/build-asan/fuzz/fuzz_*; do
   fi
 done
 [ "$status" -eq 0 ] || exit "$status"
+
+echo "=== web build (emcc), its suites under node, the game in headless Chromium ==="
+"$top/scripts/web.sh" --tests
+ctest --test-dir "$top/build-web" -j "$jobs" --output-on-failure | tee "$top/build-web/ctest.log"
+echo "Not built for the web:"
+sed 's/^/  /' "$top/build-web/skipped_tests.txt"
+
 total=0
-for log in "$top/build/ctest.log" "$top/build-asan/ctest.log"; do
+for log in "$top/build/ctest.log" "$top/build-asan/ctest.log" "$top/build-web/ctest.log"; do
   n="$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)"
   total=$((total + ${n:-0}))
 done

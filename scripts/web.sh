@@ -17,11 +17,17 @@ esac
 jobs="${TESSAROCK_JOBS:-$(nproc)}"
 
 "$top/scripts/setup.sh"
-"$top/scripts/web_setup.sh"
+if [ "$mode" = tests ]; then
+  "$top/scripts/web_setup.sh" --browser
+else
+  "$top/scripts/web_setup.sh"
+fi
 # Debian's emscripten runs its JavaScript tools with the node on PATH, which must find Debian's
 # node modules; and node 18 and later would fetch() the .wasm by its file name unless told not to.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 node_cmd="$(command -v node);--no-experimental-fetch"
+# emcmake would set node's flags for its own node version; the toolchain file is given directly.
+toolchain="$(em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake"
 
 prefix="$("$top/scripts/web_libraries.sh")"
 
@@ -32,11 +38,15 @@ ninja -C "$top/build" -j "$jobs" tessarock_artwork tessarock_data
 echo "=== web build (emcc) ==="
 build_tests=OFF
 [ "$mode" = tests ] && build_tests=ON
-emcmake cmake -S "$top" -B "$top/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+cmake -DCMAKE_TOOLCHAIN_FILE="$toolchain" -S "$top" -B "$top/build-web" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DTESSAROCK_WEB_PREFIX="$prefix" -DTESSAROCK_ARTWORK_TOOL="$top/build/tools/artwork/tessarock_artwork" \
-  -DTESSAROCK_WEB_TESTS="$build_tests" -DTESSAROCK_BENCH="$build_tests" \
+  -DTESSAROCK_WEB_TESTS="$build_tests" -DTESSAROCK_BENCH="$build_tests" -DTESSAROCK_FUZZ=OFF \
   "-DCMAKE_CROSSCOMPILING_EMULATOR=$node_cmd" >/dev/null
-ninja -C "$top/build-web" -j "$jobs"
+if [ "$mode" = tests ]; then
+  ninja -C "$top/build-web" -j "$jobs"
+else
+  ninja -C "$top/build-web" -j "$jobs" tessarock
+fi
 site="$top/build-web/site"
 echo "site: $site ($(cd "$site" && ls | tr '\n' ' '))"
 

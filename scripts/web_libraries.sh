@@ -42,7 +42,8 @@ start=$(date +%s)
 )
 fetched=$(date +%s)
 source_of() { find "$folder/src" -mindepth 1 -maxdepth 1 -type d -name "$1-*" | head -n 1; }
-emcmake cmake -S "$top/cmake/web_libraries" -B "$folder/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+toolchain="$(em-config EMSCRIPTEN_ROOT)/cmake/Modules/Platform/Emscripten.cmake"
+cmake -DCMAKE_TOOLCHAIN_FILE="$toolchain" -S "$top/cmake/web_libraries" -B "$folder/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_INSTALL_PREFIX="$prefix" -DSDL2_SOURCE="$(source_of libsdl2)" -DMIKMOD_SOURCE="$(source_of libmikmod)" \
   -DPNG_SOURCE="$(source_of libpng1.6)" -DJPEG_SOURCE="$(source_of libjpeg-turbo)" -DZLIB_SOURCE="$(source_of zlib)" \
   -DBENCHMARK_SOURCE="$(source_of benchmark)" -DGTEST_SOURCE=/usr/src/googletest >"$folder/configure.log" 2>&1 ||

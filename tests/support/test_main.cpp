@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/host/device_system.h"
 #include "platform/host/headless_host.h"
 
 int main(int argc, char** argv) {
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   }
   testing::InitGoogleTest(&argc, argv);
+  host::device_system::Prepare();  // as the entry point does (in a browser: a UTF-8 locale)
   host::HeadlessHost device;
   host::InstallHost(&device);
   const int rc = RUN_ALL_TESTS();
