@@ -8,7 +8,10 @@ std::string SingleInstance::SocketPathFor(const std::wstring&) { return std::str
 bool SingleInstance::AskRunning(const std::string&, const std::wstring&) { return false; }
 bool SingleInstance::AskToFront(const std::string&) { return false; }
 SingleInstance::~SingleInstance() = default;
-bool SingleInstance::Listen(const std::string&, const std::wstring&, std::function<void()>) { return false; }
+SingleInstance::Claimed SingleInstance::Claim(const std::string&, const std::wstring&, std::function<void()>,
+                                              std::string*) {
+  return Claimed::kTheOne;
+}
 void SingleInstance::Stop() {}
 
 }  // namespace host
