@@ -46,12 +46,12 @@ set(TESSAROCK_WEB_TEST_LINK_OPTIONS ${TESSAROCK_WEB_NODE_LINK_OPTIONS} -O1)
 # What of the test suites cannot exist under node, by name (a suite, a source file or one test),
 # with the reason each is left out.
 set(TESSAROCK_WEB_SKIPPED_TESTS
-  "tests/host/single_instance_test.cpp: the web has no Unix sockets and no second copy to find; the check is not built there"
+  "tests/host/single_instance_test.cpp: the web has no Unix sockets and no second copy to find, so the check is not built there"
   "tests/persist/settings_file_crash_test.cpp: it kills forked children mid-save, and WebAssembly has no processes to fork"
-  "artwork_tests: they run the native artwork generator as a child process, which WebAssembly cannot start; the native suite checks the same files"
+  "artwork_tests: they run the native artwork generator as a child process, which WebAssembly cannot start (the native suite checks the same files)"
   "SdlHostTest.TerminationSignalsBecomeTheCloseCommand: a page gets no termination signals, and emscripten's sigaction keeps no one-shot handler"
-  "HostileDataFileTest.EveryKindOfFileLoadsAtOnceInLittleMemoryAndAnUnreadOneIsNeverWritten: it makes a FIFO and opens devices, which node's file system under emscripten cannot; the browser's game folder holds only files the game wrote"
-  "HostileAssetsTest.EveryLoaderAnswersAtOnceForAPipeADeviceOrAHugeFile: it makes a FIFO and opens devices, which node's file system under emscripten cannot; the browser's data is a package the page unpacks"
+  "HostileDataFileTest.EveryKindOfFileLoadsAtOnceInLittleMemoryAndAnUnreadOneIsNeverWritten: it makes a FIFO and opens devices, which node's file system under emscripten cannot (the game folder in a browser holds only files the game wrote)"
+  "HostileAssetsTest.EveryLoaderAnswersAtOnceForAPipeADeviceOrAHugeFile: it makes a FIFO and opens devices, which node's file system under emscripten cannot (the data in a browser is a package the page unpacks)"
 )
 # The test command prints this list beside the suites' results.
 list(JOIN TESSAROCK_WEB_SKIPPED_TESTS "\n" skipped_text)
