@@ -47,6 +47,7 @@ set(TESSAROCK_WEB_TEST_LINK_OPTIONS ${TESSAROCK_WEB_NODE_LINK_OPTIONS} -O1)
 # with the reason each is left out.
 set(TESSAROCK_WEB_SKIPPED_TESTS
   "tests/host/single_instance_test.cpp: the web has no Unix sockets and no second copy to find, so the check is not built there"
+  "tests/app/single_copy_test.cpp: it starts the real executable ten times as processes, and in a browser there is one page and no second copy"
   "tests/persist/settings_file_crash_test.cpp: it kills forked children mid-save, and WebAssembly has no processes to fork"
   "artwork_tests: they run the native artwork generator as a child process, which WebAssembly cannot start (the native suite checks the same files)"
   "SdlHostTest.TerminationSignalsBecomeTheCloseCommand: a page gets no termination signals, and emscripten's sigaction keeps no one-shot handler"

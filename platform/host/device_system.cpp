@@ -1,6 +1,8 @@
 // The desktop under the device: the game folder is the executable's folder.
 #include "platform/host/device_system.h"
 
+#include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +11,19 @@
 #include "platform/host/utf8.h"
 
 namespace host::device_system {
+namespace {
+
+int PinLibrary(dl_phdr_info* info, size_t, void*) {
+  if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') {
+    // A library loaded already is only marked; nothing new is loaded.
+    if (void* handle = dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE); handle != nullptr) {
+      dlclose(handle);
+    }
+  }
+  return 0;
+}
+
+}  // namespace
 
 void Prepare() {}
 
@@ -26,6 +41,8 @@ std::string NativePath(const std::wstring& designPath) {
   std::replace(path.begin(), path.end(), '\\', '/');
   return path;
 }
+
+void KeepLoadedLibrariesMapped() { dl_iterate_phdr(&PinLibrary, nullptr); }
 
 void GameEnded(int) {}
 

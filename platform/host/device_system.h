@@ -12,6 +12,10 @@ void Prepare();
 std::wstring ExecutablePath();
 // The system's file name of a design path, UTF-8.
 std::string NativePath(const std::wstring& designPath);
+// Every shared library loaded now stays mapped until the process ends. SDL's teardown would unload
+// the GL driver it opened; a leak checker running at exit could then no longer name the library
+// that leaked, and its suppressions for the system's own leaks would miss. (A page loads none.)
+void KeepLoadedLibrariesMapped();
 // Called once by the entry point with the game's exit code, after the device is gone.
 void GameEnded(int exitCode);
 

@@ -3,8 +3,6 @@
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
-#include <dlfcn.h>
-#include <link.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -64,22 +62,6 @@ bool DriverShowsWindows() {
   return driver != nullptr && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
 }
 
-// Every shared library loaded now stays mapped until the process ends. SDL's teardown would unload
-// the GL driver it opened; a leak checker running at exit could then no longer name the library
-// that leaked, and its suppressions for the system's own leaks would miss. Nothing else changes:
-// the process is ending.
-int PinLibrary(dl_phdr_info* info, size_t, void*) {
-  if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') {
-    // A library loaded already is only marked; nothing new is loaded.
-    if (void* handle = dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE); handle != nullptr) {
-      dlclose(handle);
-    }
-  }
-  return 0;
-}
-
-void KeepLoadedLibrariesMapped() { dl_iterate_phdr(&PinLibrary, nullptr); }
-
 bool DriverAskedFor() {
   const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   return asked != nullptr && asked[0] != '\0';
@@ -124,7 +106,7 @@ SdlHost::SdlHost(const DeviceOptions& options)
 }
 
 SdlHost::~SdlHost() {
-  KeepLoadedLibrariesMapped();
+  device_system::KeepLoadedLibrariesMapped();
   instance_.Stop();
   presenter_.Detach();
   if (window_ != nullptr) {

@@ -48,6 +48,8 @@ std::string NativePath(const std::wstring& designPath) {
   return path;
 }
 
+void KeepLoadedLibrariesMapped() {}
+
 void GameEnded(int exitCode) { TellPageGameEnded(exitCode); }
 
 }  // namespace host::device_system
