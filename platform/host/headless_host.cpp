@@ -96,7 +96,7 @@ void HeadlessHost::SetPlatformType(const std::wstring& type, bool queryFails) {
 void HeadlessHost::SetExecutableFolder(const std::string& folder) { executableFolder_ = folder; }
 
 void HeadlessHost::Post(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  queue_.push_back(Message{window_, message, wParam, lParam});
+  window_.PostToWindow(message, wParam, lParam);
 }
 
 void HeadlessHost::KeyDown(uint32_t key, bool autoRepeat) {
@@ -122,16 +122,14 @@ void HeadlessHost::Close() { Post(kMsgSysCommand, kSysCommandClose, 0); }
 
 void HeadlessHost::PostAt(uint32_t tick, uint32_t message, uintptr_t wParam, intptr_t lParam) {
   timed_.push_back(Timed{tick, Message{0, message, wParam, lParam}});
-  std::stable_sort(timed_.begin(), timed_.end(), [](const Timed& a, const Timed& b) {
-    return static_cast<int32_t>(a.tick - b.tick) < 0;
-  });
+  std::stable_sort(timed_.begin(), timed_.end(),
+                   [](const Timed& a, const Timed& b) { return static_cast<int32_t>(a.tick - b.tick) < 0; });
 }
 
 void HeadlessHost::ReleaseDueMessages() {
   while (!timed_.empty() && static_cast<int32_t>(now_ - timed_.front().tick) >= 0) {
-    Message m = timed_.front().message;
-    m.window = window_;
-    queue_.push_back(m);
+    const Message& m = timed_.front().message;
+    window_.PostToWindow(m.message, m.wParam, m.lParam);
     timed_.erase(timed_.begin());
   }
 }
@@ -186,71 +184,40 @@ FileRead HeadlessHost::ReadFile(const std::wstring& designPath, size_t maxBytes,
 }
 
 bool HeadlessHost::RegisterWindowClass(const std::wstring& className, WindowProc proc, bool) {
-  if (className.empty() || proc == nullptr) {
-    return false;
-  }
-  className_ = className;
-  proc_ = proc;
-  return true;
+  return window_.Register(className, proc);
 }
 
 WindowHandle HeadlessHost::CreateMainWindow(const std::wstring& className, const std::wstring& title,
                                             void* createParameter) {
-  if (proc_ == nullptr || className != className_ || window_ != 0) {
+  if (!window_.Registered(className) || window_.Handle() != 0) {
     return 0;
   }
-  window_ = NextWindowHandle();
-  title_ = title;
   minimised_ = false;
-  for (Message& m : queue_) {
-    if (m.window == 0 && m.message != kMsgQuit) {
-      m.window = window_;
-    }
-  }
-  void* parameter = createParameter;
-  proc_(window_, kMsgCreate, 0, reinterpret_cast<intptr_t>(&parameter));
-  return window_;
+  window_.Created(NextWindowHandle(), title, createParameter);
+  return window_.Handle();
 }
 
 void HeadlessHost::DestroyMainWindow(WindowHandle window) {
-  if (window == 0 || window != window_) {
+  if (window == 0 || window != window_.Handle()) {
     return;
   }
-  if (proc_ != nullptr) {
-    proc_(window_, kMsgDestroy, 0, 0);
-  }
-  window_ = 0;
-  title_.clear();
+  window_.Destroyed();
 }
 
 void HeadlessHost::PostMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  queue_.push_back(Message{window, message, wParam, lParam});
+  window_.Post(window, message, wParam, lParam);
 }
 
-void HeadlessHost::PostQuitMessage(int32_t exitCode) {
-  if (quitPosted_) {
-    return;
-  }
-  quitPosted_ = true;
-  queue_.push_back(Message{0, kMsgQuit, static_cast<uintptr_t>(exitCode), 0});
-}
+void HeadlessHost::PostQuitMessage(int32_t exitCode) { window_.PostQuit(exitCode); }
 
 bool HeadlessHost::PeekMessage(Message& message) {
   ReleaseDueMessages();
-  if (queue_.empty()) {
-    return false;
-  }
-  message = queue_.front();
-  queue_.pop_front();
-  if (message.message == kMsgQuit) {
-    quitPosted_ = false;
-  }
-  return true;
+  return window_.Take(message);
 }
 
 void HeadlessHost::WaitForMessage(uint32_t timeoutMilliseconds) {
   ReleaseDueMessages();
-  if (!queue_.empty()) {
+  if (!window_.Empty()) {
     return;
   }
   if (idleHook_ && !inHook_) {
@@ -258,7 +225,7 @@ void HeadlessHost::WaitForMessage(uint32_t timeoutMilliseconds) {
     idleHook_(*this);
     inHook_ = false;
     ReleaseDueMessages();
-    if (!queue_.empty()) {
+    if (!window_.Empty()) {
       return;
     }
   }
@@ -273,33 +240,33 @@ void HeadlessHost::WaitForMessage(uint32_t timeoutMilliseconds) {
 }
 
 intptr_t HeadlessHost::DispatchMessage(const Message& message) {
-  if (message.window != 0 && message.window == window_ && proc_ != nullptr) {
-    return proc_(message.window, message.message, message.wParam, message.lParam);
+  if (window_.IsFor(message)) {
+    return window_.Deliver(message);
   }
   return DefaultWindowProc(message.window, message.message, message.wParam, message.lParam);
 }
 
 intptr_t HeadlessHost::DefaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t) {
-  if (message == kMsgSysCommand && wParam == kSysCommandClose && window == window_ && window_ != 0) {
-    DestroyMainWindow(window_);
+  if (window_.ClosesWindow(window, message, wParam)) {
+    DestroyMainWindow(window);
   }
   return 0;
 }
 
 void HeadlessHost::ShowWindow(WindowHandle window) {
-  if (window == window_) {
+  if (window == window_.Handle()) {
     minimised_ = false;
   }
 }
 
 void HeadlessHost::MinimiseWindow(WindowHandle window) {
-  if (window == window_) {
+  if (window == window_.Handle()) {
     minimised_ = true;
   }
 }
 
 void HeadlessHost::SetFullScreen(WindowHandle window, bool on) {
-  if (window == window_) {
+  if (window == window_.Handle()) {
     fullScreen_ = on;
   }
 }
@@ -307,7 +274,7 @@ void HeadlessHost::SetFullScreen(WindowHandle window, bool on) {
 void HeadlessHost::SetForegroundWindow(WindowHandle window) {
   const WindowHandle handle = window & ~WindowHandle{1};
   for (HeadlessHost* h : Hosts()) {
-    if (h->window_ != 0 && h->window_ == handle) {
+    if (h->window_.Handle() != 0 && h->window_.Handle() == handle) {
       ++h->foregroundRequests_;
       h->minimised_ = false;
     }
@@ -316,8 +283,8 @@ void HeadlessHost::SetForegroundWindow(WindowHandle window) {
 
 WindowHandle HeadlessHost::FindWindow(const std::wstring& className, const std::wstring& title) {
   for (HeadlessHost* h : Hosts()) {
-    if (h != this && h->window_ != 0 && h->className_ == className && h->title_ == title) {
-      return h->window_;
+    if (h != this && h->window_.Handle() != 0 && h->window_.ClassName() == className && h->window_.Title() == title) {
+      return h->window_.Handle();
     }
   }
   return 0;

@@ -6,13 +6,13 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/host/host.h"
+#include "platform/host/host_window.h"
 #include "platform/host/presented_frame.h"
 
 namespace host {
@@ -58,7 +58,7 @@ struct HeadlessConfig {
   uint32_t startTick = 1000;
   // What taking the screen answers (0, result::kKitNo16BitDisplay, result::kKitMissingDisplayDriver).
   HRESULT openScreenResult = 0;
-  bool keysOpen = true;  // false: taking the hardware buttons fails
+  bool keysOpen = true;              // false: taking the hardware buttons fails
   uint32_t displayCapabilities = 0;  // what the display reports (0x10: fixed flip rate)
   // Safety net: once the virtual clock has run this long past the start, the host posts the quit
   // message, so a test whose program never ends fails instead of hanging. 0: no limit.
@@ -112,7 +112,7 @@ class HeadlessHost final : public Host {
   const std::vector<std::wstring>& MessageBoxes() const { return messageBoxes_; }
   // Everything the program told the player through Notice, in order.
   const std::vector<std::wstring>& Notices() const { return notices_; }
-  WindowHandle MainWindow() const { return window_; }
+  WindowHandle MainWindow() const { return window_.Handle(); }
   bool WindowMinimised() const { return minimised_; }
   bool FullScreen() const { return fullScreen_; }
   bool ScreenOpen() const { return screenOpen_; }
@@ -174,18 +174,13 @@ class HeadlessHost final : public Host {
   std::string executableFolder_;
   uint32_t now_;
   uint32_t start_;
-  std::deque<Message> queue_;
   std::vector<Timed> timed_;
-  std::wstring className_;
-  std::wstring title_;
-  WindowProc proc_ = nullptr;
-  WindowHandle window_ = 0;
+  HostWindow window_;
   bool minimised_ = false;
   bool fullScreen_ = false;
   bool screenOpen_ = false;
   bool keysHeld_ = false;
   bool surfacesLost_ = false;
-  bool quitPosted_ = false;
   bool ranOutOfTime_ = false;
   bool inHook_ = false;
   uint32_t foregroundRequests_ = 0;

@@ -74,8 +74,8 @@ SdlHost::SdlHost(const DeviceOptions& options)
   SDL_SetMainReady();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // closeSignals_ has them
   audio_ = std::make_unique<SdlAudioStream>();
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");         // nearest neighbour
-  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");     // a tap on the unfocused window counts
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");          // nearest neighbour
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");      // a tap on the unfocused window counts
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");  // the framework decides that
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "tessarock: no display (%s)\n", SDL_GetError());
@@ -140,18 +140,16 @@ void SdlHost::Sleep(uint32_t milliseconds) {
 }
 
 bool SdlHost::RegisterWindowClass(const std::wstring& className, WindowProc proc, bool doubleClicks) {
-  if (className.empty() || proc == nullptr) {
+  if (!hostWindow_.Register(className, proc)) {
     return false;
   }
-  className_ = className;
-  proc_ = proc;
   doubleClicks_ = doubleClicks;
   return true;
 }
 
 WindowHandle SdlHost::CreateMainWindow(const std::wstring& className, const std::wstring& title,
                                        void* createParameter) {
-  if (!video_ || proc_ == nullptr || className != className_ || window_ != nullptr) {
+  if (!video_ || !hostWindow_.Registered(className) || window_ != nullptr) {
     if (!video_) {
       std::fputs("tessarock: no display to open a window on\n", stderr);
     }
@@ -178,37 +176,30 @@ WindowHandle SdlHost::CreateMainWindow(const std::wstring& className, const std:
   // Never smaller than the screen at scale 1, so the whole display can always be seen.
   SDL_SetWindowMinimumSize(window_, options_.width, options_.height);
   presenter_.Attach(window_);
-  handle_ = kMainWindow;
-  void* parameter = createParameter;
-  proc_(handle_, kMsgCreate, 0, reinterpret_cast<intptr_t>(&parameter));
-  return handle_;
+  hostWindow_.Created(kMainWindow, title, createParameter);
+  return hostWindow_.Handle();
 }
 
 void SdlHost::DestroyMainWindow(WindowHandle window) {
-  if (window == 0 || window != handle_) {
+  if (window == 0 || window != hostWindow_.Handle()) {
     return;
   }
-  if (proc_ != nullptr) {
-    proc_(handle_, kMsgDestroy, 0, 0);
-  }
+  hostWindow_.Destroyed();
   instance_.Stop();
   presenter_.Detach();
   SDL_DestroyWindow(window_);
   window_ = nullptr;
-  handle_ = 0;
 }
 
 void SdlHost::Post(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  queue_.push_back(Message{handle_, message, wParam, lParam});
+  hostWindow_.PostToWindow(message, wParam, lParam);
 }
 
 void SdlHost::PostMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  queue_.push_back(Message{window, message, wParam, lParam});
+  hostWindow_.Post(window, message, wParam, lParam);
 }
 
-void SdlHost::PostQuitMessage(int32_t exitCode) {
-  queue_.push_back(Message{0, kMsgQuit, static_cast<uintptr_t>(exitCode), 0});
-}
+void SdlHost::PostQuitMessage(int32_t exitCode) { hostWindow_.PostQuit(exitCode); }
 
 void SdlHost::Pump() {
   // SIGTERM and its kind close the window as its close button does.
@@ -226,17 +217,12 @@ void SdlHost::Pump() {
 
 bool SdlHost::PeekMessage(Message& message) {
   Pump();
-  if (queue_.empty()) {
-    return false;
-  }
-  message = queue_.front();
-  queue_.pop_front();
-  return true;
+  return hostWindow_.Take(message);
 }
 
 void SdlHost::WaitForMessage(uint32_t timeoutMilliseconds) {
   Pump();
-  if (!queue_.empty()) {
+  if (!hostWindow_.Empty()) {
     return;
   }
   if (!video_) {
@@ -319,15 +305,15 @@ void SdlHost::Translate(const SDL_Event& event) {
 }
 
 intptr_t SdlHost::DispatchMessage(const Message& message) {
-  if (message.window != 0 && message.window == handle_ && proc_ != nullptr) {
-    return proc_(message.window, message.message, message.wParam, message.lParam);
+  if (hostWindow_.IsFor(message)) {
+    return hostWindow_.Deliver(message);
   }
   return DefaultWindowProc(message.window, message.message, message.wParam, message.lParam);
 }
 
 intptr_t SdlHost::DefaultWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t) {
-  if (message == kMsgSysCommand && (wParam & 0xFFF0u) == kSysCommandClose && window == handle_ && handle_ != 0) {
-    DestroyMainWindow(handle_);
+  if (hostWindow_.ClosesWindow(window, message, wParam)) {
+    DestroyMainWindow(window);
   }
   return 0;
 }
@@ -344,19 +330,19 @@ void SdlHost::BringToFront() {
 }
 
 void SdlHost::SetFocus(WindowHandle window) {
-  if (window == handle_ && window_ != nullptr) {
+  if (window == hostWindow_.Handle() && window_ != nullptr) {
     SDL_RaiseWindow(window_);
   }
 }
 
 void SdlHost::ShowWindow(WindowHandle window) {
-  if (window == handle_) {
+  if (window == hostWindow_.Handle()) {
     BringToFront();
   }
 }
 
 void SdlHost::MinimiseWindow(WindowHandle window) {
-  if (window == handle_ && window_ != nullptr) {
+  if (window == hostWindow_.Handle() && window_ != nullptr) {
     SDL_MinimizeWindow(window_);
   }
 }
@@ -364,7 +350,7 @@ void SdlHost::MinimiseWindow(WindowHandle window) {
 void SdlHost::SetFullScreen(WindowHandle window, bool on) {
   // A desktop has no task bar to hide: full screen means the window is shown and in front, and
   // leaving it changes nothing.
-  if (on && window == handle_) {
+  if (on && window == hostWindow_.Handle()) {
     BringToFront();
   }
 }
@@ -373,7 +359,7 @@ void SdlHost::SetForegroundWindow(WindowHandle window) {
   const WindowHandle handle = window & ~WindowHandle{1};
   if (handle == kRunningCopyWindow && !runningCopySocket_.empty()) {
     SingleInstance::AskToFront(runningCopySocket_);
-  } else if (handle != 0 && handle == handle_) {
+  } else if (handle != 0 && handle == hostWindow_.Handle()) {
     BringToFront();
   }
 }
@@ -413,12 +399,12 @@ SingleInstance::Claimed SdlHost::ClaimInstance(const std::wstring& className, co
 }
 
 void SdlHost::SetWindowIcon(WindowHandle window, const uint32_t* pixels, int32_t width, int32_t height) {
-  if (window_ == nullptr || window != handle_ || pixels == nullptr || width <= 0 || height <= 0) {
+  if (window_ == nullptr || window != hostWindow_.Handle() || pixels == nullptr || width <= 0 || height <= 0) {
     return;
   }
   // The kit's 0xAABBGGRR words are SDL's ABGR8888 packed format; SDL copies the pixels.
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
-                                                         width * 4, SDL_PIXELFORMAT_ABGR8888);
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32, width * 4,
+                                                         SDL_PIXELFORMAT_ABGR8888);
   if (icon == nullptr) {
     return;
   }
@@ -430,7 +416,7 @@ void SdlHost::ShowMessageBox(WindowHandle owner, const std::wstring& text, const
   const std::string message = WideToUtf8(text);
   const std::string title = WideToUtf8(caption);
   if (video_ && DriverShowsWindows()) {
-    SDL_Window* parent = (owner != 0 && owner == handle_) ? window_ : nullptr;
+    SDL_Window* parent = (owner != 0 && owner == hostWindow_.Handle()) ? window_ : nullptr;
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), parent) == 0) {
       return;
     }

@@ -4,13 +4,13 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 
 #include "platform/host/close_signals.h"
 #include "platform/host/device_options.h"
 #include "platform/host/host.h"
+#include "platform/host/host_window.h"
 #include "platform/host/sdl_audio_stream.h"
 #include "platform/host/sdl_presenter.h"
 #include "platform/host/single_instance.h"
@@ -85,12 +85,9 @@ class SdlHost final : public Host {
   bool video_ = false;
   int32_t scale_ = 1;
   uint32_t toFrontEvent_ = 0;
-  std::deque<Message> queue_;
-  std::wstring className_;
-  WindowProc proc_ = nullptr;
+  HostWindow hostWindow_;
   bool doubleClicks_ = false;
   SDL_Window* window_ = nullptr;
-  WindowHandle handle_ = 0;
   SdlPresenter presenter_;
   bool surfacesLost_ = false;
   bool keysHeld_ = false;
