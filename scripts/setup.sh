@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the game needs to build, test and run, when they are missing.
+# Installs the Debian packages the game needs, when they are missing.
+#   scripts/setup.sh         everything: build, test, benchmark, fuzz, install and package
+#   scripts/setup.sh play    only what building and running the game needs
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
+  cmake ninja-build g++ pkg-config
   libsdl2-dev libmikmod-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libfreetype-dev fonts-dejavu-core
-  libgtest-dev libgmock-dev libbenchmark-dev
 )
+if [ "${1:-all}" != "play" ]; then
+  packages+=(
+    clang libclang-rt-14-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    desktop-file-utils appstream dpkg-dev file
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -10,7 +10,8 @@ fuzz_seconds="${TESSAROCK_FUZZ_SECONDS:-60}"
 "$top/scripts/setup.sh"
 
 echo "=== normal build (g++) ==="
-CC=gcc CXX=g++ cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+CC=gcc CXX=g++ cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTESSAROCK_TESTS=ON -DTESSAROCK_BENCH=ON >/dev/null
 ninja -C "$top/build"
 ctest --test-dir "$top/build" -j "$jobs" --output-on-failure | tee "$top/build/ctest.log"
 
