@@ -12,7 +12,7 @@
 #include "persist/saved_game_text.h"
 #include "platform/code_page.h"
 #include "platform/host/host.h"
-#include "platform/module_path.h"
+#include "platform/save_location.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ void WriteSuspendedGame(const SettingsRecord& record, QEX_ConfigFile& file) {
 SettingsLoad ReadSettingsFile(SettingsRecord& record) {
   QEX_ConfigFile file;
   host::FileRead read;
-  if (!file.Load(ModulePath(kFileName), &read)) {
+  if (!file.Load(SaveFileToRead(kFileName).c_str(), &read)) {
     SetDefaults(record);
     if (read.ExistsUnread()) {
       return SettingsLoad{SettingsLoad::kUnreadable, read.Reason()};
@@ -133,7 +133,12 @@ SettingsLoad ReadSettingsFile(SettingsRecord& record) {
 
 bool LoadSettings(SettingsRecord& record) { return ReadSettingsFile(record).state == SettingsLoad::kRead; }
 
-std::string SettingsFilePath() { return host::CurrentHost().NativePath(ModulePath(kFileName)); }
+std::string SettingsFilePath() { return host::CurrentHost().NativePath(SaveFileToRead(kFileName)); }
+
+std::string SettingsSavePath() {
+  const std::wstring path = SaveFileToWrite(kFileName);
+  return path.empty() ? std::string() : host::CurrentHost().NativePath(path);
+}
 
 bool SaveSettings(const SettingsRecord& record, int* error) {
   QEX_ConfigFile file;
@@ -154,5 +159,6 @@ bool SaveSettings(const SettingsRecord& record, int* error) {
   if (record.gameSaved) {
     WriteSuspendedGame(record, file);
   }
-  return file.Save(ModulePath(kFileName), error);
+  const std::wstring path = SaveFileToWrite(kFileName);
+  return !path.empty() && file.Save(path.c_str(), error);
 }

@@ -52,7 +52,8 @@ struct SettingsLoad {
   std::string reason;  // for kUnreadable: why ("Permission denied", "not a regular file", ...)
 };
 
-// Reads "Tessarock.dat" beside the executable into the record. Unless the state is kRead the
+// Reads "Tessarock.dat" from the save location (platform/save_location.h: beside the executable
+// while that folder takes files, else the player's own folder) into the record. Unless the state is kRead the
 // record gets the defaults (both sound switches on, level counters 0, the default table, no
 // suspended game; the suspended-game fields stay). selectedPack is always 0 afterwards. Values
 // that later index a table are checked here: a level or continue index outside 0 to 19 reads as
@@ -61,10 +62,12 @@ SettingsLoad ReadSettingsFile(SettingsRecord& record);
 // The same; true when the file's values were read.
 bool LoadSettings(SettingsRecord& record);
 
-// Writes the whole record to "Tessarock.dat"; the suspended game only while gameSaved. The old
+// Writes the whole record to "Tessarock.dat" in the save location; the suspended game only while gameSaved. The old
 // file is replaced whole or stays as it was; the answer says which, and error gets the errno of a
 // failure when given.
 bool SaveSettings(const SettingsRecord& record, int* error = nullptr);
 
-// The data file's full path in the system's form, for messages.
+// The data file's full path in the system's form, for messages: the file read, and the one written
+// (empty where nothing can be saved).
 std::string SettingsFilePath();
+std::string SettingsSavePath();

@@ -6,6 +6,7 @@
 
 #include "platform/host/host.h"
 #include "platform/host/utf8.h"
+#include "platform/save_location.h"
 
 void SettingsStore::Load(SettingsRecord& record) {
   if (unsaved_) {
@@ -27,6 +28,11 @@ bool SettingsStore::Save(const SettingsRecord& record) {
     unsaved_ = true;
     return false;
   }
+  if (ChosenSaveFolder() == SaveFolder::None) {
+    // The save location said so when it found nowhere to write; each save would only repeat it.
+    unsaved_ = true;
+    return false;
+  }
   int error = 0;
   if (SaveSettings(record, &error)) {
     unsaved_ = false;
@@ -37,7 +43,7 @@ bool SettingsStore::Save(const SettingsRecord& record) {
   if (!toldSaveFailed_) {
     toldSaveFailed_ = true;
     const std::string why = error != 0 ? std::strerror(error) : "unknown error";
-    host::CurrentHost().Notice(host::Utf8ToWide("could not save " + SettingsFilePath() + " (" + why +
+    host::CurrentHost().Notice(host::Utf8ToWide("could not save " + SettingsSavePath() + " (" + why +
                                                 "): the settings, scores and suspended game are kept only "
                                                 "until the game ends"));
   }

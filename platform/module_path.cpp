@@ -5,13 +5,13 @@
 #include <string>
 
 #include "platform/host/host.h"
+#include "platform/save_location.h"
 
 namespace {
 wchar_t g_folder[kModulePathLength] = {};
 wchar_t g_joined[kModulePathLength] = {};
-}  // namespace
 
-const wchar_t* ModulePath(const wchar_t* relative) {
+void FindFolder() {
   if (g_folder[0] == L'\0') {
     const std::wstring exe = host::CurrentHost().ExecutablePath();
     std::wcsncpy(g_folder, exe.c_str(), kModulePathLength - 1);
@@ -21,6 +21,17 @@ const wchar_t* ModulePath(const wchar_t* relative) {
       *lastSlash = L'\0';
     }
   }
+}
+
+}  // namespace
+
+std::wstring ModuleFolder() {
+  FindFolder();
+  return g_folder;
+}
+
+const wchar_t* ModulePath(const wchar_t* relative) {
+  FindFolder();
   std::swprintf(g_joined, kModulePathLength, L"%ls\\%ls", g_folder, relative);
   return g_joined;
 }
@@ -28,4 +39,5 @@ const wchar_t* ModulePath(const wchar_t* relative) {
 void ResetModulePathForTests() {
   g_folder[0] = L'\0';
   g_joined[0] = L'\0';
+  ResetSaveLocationForTests();
 }

@@ -183,6 +183,24 @@ FileRead HeadlessHost::ReadFile(const std::wstring& designPath, size_t maxBytes,
   return FileRead{FileRead::kReadError, injected->second};
 }
 
+std::wstring HeadlessHost::PlayerDataFolder() const {
+  std::wstring folder = Utf8ToWide(config_.playerDataFolder);
+  std::replace(folder.begin(), folder.end(), L'/', L'\\');
+  return folder;
+}
+
+bool HeadlessHost::FolderWritable(const std::wstring& folder, bool create) {
+  if (!config_.folderWritable) {
+    return Host::FolderWritable(folder, create);
+  }
+  const std::string native = NativePath(folder);
+  if (!config_.folderWritable(native)) {
+    return false;
+  }
+  // A folder the test calls writable is one the game can then really save into.
+  return ProbeFolderWritable(native, create);
+}
+
 bool HeadlessHost::RegisterWindowClass(const std::wstring& className, WindowProc proc, bool) {
   return window_.Register(className, proc);
 }

@@ -63,6 +63,12 @@ struct HeadlessConfig {
   // Safety net: once the virtual clock has run this long past the start, the host posts the quit
   // message, so a test whose program never ends fails instead of hanging. 0: no limit.
   uint32_t maxRunMilliseconds = 0;
+  // The player's own folder in the system's form, where saves go when the game folder cannot take
+  // them; empty: the device has none.
+  std::string playerDataFolder{};
+  // Whether a folder (system form) takes new files; unset: a real try. Tests answer for
+  // themselves here, since the administrator, whom tests may run as, can write anywhere.
+  std::function<bool(const std::string& folder)> folderWritable{};
 };
 
 class HeadlessHost final : public Host {
@@ -157,6 +163,8 @@ class HeadlessHost final : public Host {
   bool OpenKeys() override;
   void CloseKeys() override { keysHeld_ = false; }
   AudioStream& Audio() override { return audio_; }
+  std::wstring PlayerDataFolder() const override;
+  bool FolderWritable(const std::wstring& folder, bool create) override;
 
  private:
   struct Timed {

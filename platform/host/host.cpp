@@ -1,8 +1,14 @@
-// The process-wide host pointer, and what every host does alike: file reads and notices.
+// The process-wide host pointer, and what every host does alike: file reads, notices and the real
+// try whether a folder takes new files.
 #include "platform/host/host.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/host/utf8.h"
 
@@ -23,6 +29,32 @@ Host& CurrentHost() {
     std::abort();
   }
   return *g_host;
+}
+
+bool Host::FolderWritable(const std::wstring& folder, bool create) {
+  return ProbeFolderWritable(NativePath(folder), create);
+}
+
+bool ProbeFolderWritable(const std::string& nativeFolder, bool create) {
+  if (nativeFolder.empty()) {
+    return false;
+  }
+  std::error_code error;
+  if (create) {
+    std::filesystem::create_directories(nativeFolder, error);
+  }
+  if (!std::filesystem::is_directory(nativeFolder, error)) {
+    return false;
+  }
+  // A name no save uses, made only if it is not there, so nothing of the player's is touched.
+  const std::string probe = nativeFolder + "/.tessarock-write-test-" + std::to_string(::getpid());
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    return false;
+  }
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
 }
 
 Host* CurrentHostOrNull() { return g_host; }

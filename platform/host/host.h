@@ -175,7 +175,20 @@ class Host {
 
   // --- Audio ----------------------------------------------------------------------------------
   virtual AudioStream& Audio() = 0;
+
+  // --- The player's files -----------------------------------------------------------------------
+  // Where the player's own files go when the game folder cannot take them, in the design's form;
+  // empty when the device has no such place. The desktop: $XDG_DATA_HOME/tessarock (by default
+  // ~/.local/share/tessarock). Asked by the save location (platform/save_location.h), once a run.
+  virtual std::wstring PlayerDataFolder() const { return {}; }
+  // True when a new file can be made in the folder (design form) and taken away again; with
+  // create, a missing folder and its parents are made first. A real try, not the permission bits,
+  // which do not stop the administrator. Asked by the save location, once a run.
+  virtual bool FolderWritable(const std::wstring& folder, bool create);
 };
+
+// The real try behind FolderWritable, on a folder in the system's form.
+bool ProbeFolderWritable(const std::string& nativeFolder, bool create);
 
 // The process-wide host. Installed by the entry point (or a test) before anything asks for it.
 Host& CurrentHost();

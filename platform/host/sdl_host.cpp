@@ -13,6 +13,7 @@
 
 #include "platform/host/desktop_choices.h"
 #include "platform/host/device_system.h"
+#include "platform/host/user_folders.h"
 #include "platform/host/utf8.h"
 
 namespace host {
@@ -128,6 +129,12 @@ bool SdlHost::PlatformType(std::wstring& type) const {
 std::wstring SdlHost::ExecutablePath() const { return device_system::ExecutablePath(); }
 
 std::string SdlHost::NativePath(const std::wstring& designPath) const { return device_system::NativePath(designPath); }
+
+std::wstring SdlHost::PlayerDataFolder() const {
+  std::wstring folder = Utf8ToWide(UserDataFolder());
+  std::replace(folder.begin(), folder.end(), L'/', L'\\');
+  return folder;
+}
 
 uint32_t SdlHost::TickCount() { return static_cast<uint32_t>(SDL_GetTicks64()); }
 

@@ -69,6 +69,7 @@ class SdlHost final : public Host {
   bool OpenKeys() override;
   void CloseKeys() override { keysHeld_ = false; }
   AudioStream& Audio() override { return *audio_; }
+  std::wstring PlayerDataFolder() const override;
 
  private:
   void Pump();

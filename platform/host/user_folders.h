@@ -1,0 +1,18 @@
+// The desktop's folders for a user's own files, as the XDG base directory rules name them.
+#pragma once
+
+#include <string>
+
+namespace host {
+
+// The folder a variable such as XDG_DATA_HOME names, or else fallbackUnderHome under $HOME
+// (".local/share"); empty when neither gives an absolute path. The rules ignore relative values.
+std::string UserFolder(const char* variable, const char* fallbackUnderHome);
+
+// $XDG_DATA_HOME/tessarock, by default ~/.local/share/tessarock: where saves go when the game
+// folder cannot take them.
+std::string UserDataFolder();
+// $XDG_PICTURES_DIR, by default ~/Pictures: where screenshots go.
+std::string UserPicturesFolder();
+
+}  // namespace host

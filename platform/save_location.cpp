@@ -1,0 +1,83 @@
+// The save location's one choice a run, and the notice when nothing can be saved.
+#include "platform/save_location.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/host/host.h"
+#include "platform/host/utf8.h"
+#include "platform/module_path.h"
+
+namespace {
+
+struct Choice {
+  bool made = false;
+  SaveFolder folder = SaveFolder::Game;
+  std::wstring path;  // the folder files are written to (design form)
+};
+
+Choice g_choice;
+
+std::wstring Shown(const host::Host& device, const std::wstring& folder) {
+  return host::Utf8ToWide(device.NativePath(folder));
+}
+
+const Choice& Chosen() {
+  if (g_choice.made) {
+    return g_choice;
+  }
+  host::Host& device = host::CurrentHost();
+  const std::wstring gameFolder = ModuleFolder();
+  g_choice.made = true;
+  if (device.FolderWritable(gameFolder, false)) {
+    g_choice.folder = SaveFolder::Game;
+    g_choice.path = gameFolder;
+    return g_choice;
+  }
+  const std::wstring playerFolder = device.PlayerDataFolder();
+  if (!playerFolder.empty() && device.FolderWritable(playerFolder, true)) {
+    g_choice.folder = SaveFolder::Player;
+    g_choice.path = playerFolder;
+    return g_choice;
+  }
+  g_choice.folder = SaveFolder::None;
+  g_choice.path = gameFolder;
+  // Said once, when the choice is made; the game then plays on as if the file had never been.
+  std::wstring text = L"cannot save: neither the game folder " + Shown(device, gameFolder);
+  if (!playerFolder.empty()) {
+    text += L" nor " + Shown(device, playerFolder);
+  }
+  text += L" takes new files. Settings, high scores and a suspended game will be forgotten when the game ends.";
+  device.Notice(text);
+  return g_choice;
+}
+
+std::wstring Join(const std::wstring& folder, const wchar_t* fileName) { return folder + L"\\" + fileName; }
+
+bool Exists(const host::Host& device, const std::wstring& path) {
+  std::error_code error;
+  return std::filesystem::symlink_status(device.NativePath(path), error).type() !=
+             std::filesystem::file_type::not_found &&
+         !error;
+}
+
+}  // namespace
+
+SaveFolder ChosenSaveFolder() { return Chosen().folder; }
+
+std::wstring SaveFileToRead(const wchar_t* fileName) {
+  const Choice& choice = Chosen();
+  const std::wstring chosen = Join(choice.path, fileName);
+  if (choice.folder != SaveFolder::Player || Exists(host::CurrentHost(), chosen)) {
+    return chosen;
+  }
+  // Before the first save in the player's folder, the game folder's file is where play stood.
+  return Join(ModuleFolder(), fileName);
+}
+
+std::wstring SaveFileToWrite(const wchar_t* fileName) {
+  const Choice& choice = Chosen();
+  return choice.folder == SaveFolder::None ? std::wstring() : Join(choice.path, fileName);
+}
+
+void ResetSaveLocationForTests() { g_choice = Choice{}; }

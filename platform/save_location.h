@@ -1,0 +1,27 @@
+// SaveLocation: the folder that keeps the game's data file, chosen once a run.
+//
+// The game folder comes first, as the game always kept its file beside the executable (a build
+// tree or an unpacked folder keeps working). When the game folder takes no new files (an installed
+// copy, another user's folder) the player's own folder takes over (Host::PlayerDataFolder), and
+// until the first save there an earlier file in the game folder is read as the starting point.
+// When neither takes files the player is told once, and the game plays on without saving.
+#pragma once
+
+#include <string>
+
+enum class SaveFolder {
+  Game,    // beside the executable
+  Player,  // the host's folder for the player's own files
+  None,    // nowhere can be written: saves fail, reads come from the game folder
+};
+
+// The folder chosen for this run; the first call chooses it.
+SaveFolder ChosenSaveFolder();
+
+// Where the data file of that name is read from and written to (design form, backslashes). With
+// SaveFolder::None there is nowhere to write: the write path is empty and no save is tried.
+std::wstring SaveFileToRead(const wchar_t* fileName);
+std::wstring SaveFileToWrite(const wchar_t* fileName);
+
+// Forgets the choice (tests that change the device's folders). ResetModulePathForTests calls it.
+void ResetSaveLocationForTests();
