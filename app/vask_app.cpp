@@ -188,6 +188,14 @@ HRESULT CVaskApp::HandleStylusUp(int32_t x, int32_t y) {
   return result::kOk;
 }
 
+// Typed text is only polled (the name entry reads it); the error screen takes none.
+HRESULT CVaskApp::HandleCharacter(wchar_t character) {
+  if (!TheErrorState().errorActive) {
+    RecordCharacter(character);
+  }
+  return result::kOk;
+}
+
 // Drags reach the buttons as presses, so a finger sliding off a button releases its look.
 HRESULT CVaskApp::HandleStylusMove(int32_t x, int32_t y) {
   menuManager.OnStylusDown(x, y);

@@ -38,6 +38,7 @@ class CVaskApp : public CGapiApplication {
   HRESULT HandleStylusDown(int32_t x, int32_t y) override;
   HRESULT HandleStylusUp(int32_t x, int32_t y) override;
   HRESULT HandleStylusMove(int32_t x, int32_t y) override;
+  HRESULT HandleCharacter(wchar_t character) override;
 
   // Starts the frame timer at 24 frames per second; the configured rate stays. A resumed window
   // keeps whatever rate the timer ran at.

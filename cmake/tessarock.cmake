@@ -16,7 +16,8 @@ function(tess_folder_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${A_DEPS})
-  target_compile_definitions(${name} PUBLIC TESSAROCK_GAME_DIR="${TESSAROCK_GAME_DIR}")
+  target_compile_definitions(${name} PUBLIC TESSAROCK_GAME_DIR="${TESSAROCK_GAME_DIR}"
+                             TESSAROCK_VERSION="${PROJECT_VERSION}")
 endfunction()
 
 # tess_test(<name> DEPS ...)

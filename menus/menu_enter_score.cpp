@@ -1,4 +1,5 @@
-// MenuEnterScore: the letter grid, the typed name, OK and backspace, by stylus and by Smartphone keys.
+// MenuEnterScore: the letter grid, the typed name, OK and backspace, by stylus, by Smartphone keys
+// and by a desktop keyboard.
 #include "menus/menu_enter_score.h"
 
 #include "menus/menu_background.h"
@@ -168,6 +169,28 @@ void MenuEnterScore::HandleSmartphoneKeys() {
   previousHeldKeys = held;
 }
 
+void MenuEnterScore::HandleTypedText() {
+  InputState& input = TheInputState();
+  const int32_t count = input.typedCount;
+  input.typedCount = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    const wchar_t c = input.typedText[i];
+    if (c == L'\r') {
+      OnOk();
+      return;
+    }
+    if (c == L'\b') {
+      OnBackspace();
+    } else if (c == L' ') {
+      AddLetter(0);
+    } else if (c >= L'A' && c <= L'Z') {
+      AddLetter(1 + (c - L'A'));
+    } else if (c >= L'a' && c <= L'z') {
+      AddLetter(1 + (c - L'a'));
+    }
+  }
+}
+
 HRESULT MenuEnterScore::OnFrame(CGapiSurface* target, uint32_t frameFlags) {
   if (manager == nullptr) {
     return Screen::OnFrame(target, frameFlags);
@@ -200,6 +223,9 @@ HRESULT MenuEnterScore::OnFrame(CGapiSurface* target, uint32_t frameFlags) {
       AddLetter(((input.stylusY - kGridTop) / grid.cellHeight) * kGridColumns +
                 (input.stylusX - grid.left) / grid.cellWidth);
     }
+    // Before the Smartphone keys: Return is also the start key, released in the same frame, and
+    // once OK has sent the player on the start key's release types nothing.
+    HandleTypedText();
   }
   if (smartphone) {
     HandleSmartphoneKeys();

@@ -50,4 +50,6 @@ class MenuEnterScore : public Screen {
   MenuManager& Manager() const;
   Grid GridLayout() const;
   void HandleSmartphoneKeys();
+  // A desktop keyboard beside the grid: letters and space type, Backspace deletes, Return is OK.
+  void HandleTypedText();
 };

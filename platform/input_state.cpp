@@ -1,6 +1,8 @@
 // The input state's recording and per-frame update.
 #include "platform/input_state.h"
 
+#include <algorithm>
+
 namespace {
 
 InputState g_input;
@@ -86,7 +88,18 @@ void RecordStylusUp(int32_t x, int32_t y) {
   g_input.inputChanged = true;
 }
 
+void RecordCharacter(wchar_t character) {
+  if (g_input.pendingCount < InputState::kTypedLength) {
+    g_input.pendingText[g_input.pendingCount++] = character;
+  }
+}
+
 void UpdateInputState() {
+  // Typed text lives for one frame whether or not a key changed, so nothing typed on one screen
+  // is found later by another.
+  std::copy(g_input.pendingText, g_input.pendingText + g_input.pendingCount, g_input.typedText);
+  g_input.typedCount = g_input.pendingCount;
+  g_input.pendingCount = 0;
   if (!g_input.inputChanged) {
     return;
   }
@@ -105,6 +118,8 @@ void ForgetAllInput() {
   g_input.activeKeys = 0;
   g_input.clickedKeys = 0;
   g_input.inputChanged = false;
+  g_input.typedCount = 0;
+  g_input.pendingCount = 0;
 }
 
 void ConsumeInput() {

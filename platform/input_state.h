@@ -29,6 +29,15 @@ struct InputState {
   int32_t stylusY = 0;
   bool inputChanged = false;
   uint32_t consumedKeys = 0;  // held when their input was taken: their release is no click
+
+  // Characters typed on a keyboard since the update before this one, in order (letters, 0x08
+  // Backspace, 0x0D Return); they last one frame, and a consumer may clear typedCount.
+  static constexpr int32_t kTypedLength = 16;
+  wchar_t typedText[kTypedLength] = {};
+  int32_t typedCount = 0;
+  // Recorded since the last update; more than a frame holds are dropped.
+  wchar_t pendingText[kTypedLength] = {};
+  int32_t pendingCount = 0;
 };
 
 // The process-wide input state.
@@ -39,6 +48,7 @@ void RecordKeyDown(uint32_t key, const KeyList& keys);
 void RecordKeyUp(uint32_t key, const KeyList& keys);
 void RecordStylusDown(int32_t x, int32_t y);
 void RecordStylusUp(int32_t x, int32_t y);
+void RecordCharacter(wchar_t character);
 // Once per frame, before the screens run.
 void UpdateInputState();
 // Forgets all input, as the game's question does after its start key.

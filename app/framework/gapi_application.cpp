@@ -1,6 +1,7 @@
 // CGapiApplication: the window, its message handling and the frame loop of every frame the game runs.
 #include "app/framework/gapi_application.h"
 
+#include <cstdio>
 #include <cwchar>
 #include <new>
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/kit/gapi_rgba_surface.h"
 #include "platform/kit/gapi_surface.h"
 #include "platform/kit/gapi_timer.h"
+#include "platform/kit/image_encoder_png.h"
 
 namespace {
 
@@ -206,6 +208,25 @@ HRESULT CGapiApplication::HandleStylusDown(int32_t, int32_t) { return result::kO
 HRESULT CGapiApplication::HandleStylusUp(int32_t, int32_t) { return result::kOk; }
 HRESULT CGapiApplication::HandleStylusDoubleClick(int32_t, int32_t) { return result::kOk; }
 HRESULT CGapiApplication::HandleStylusMove(int32_t, int32_t) { return result::kOk; }
+HRESULT CGapiApplication::HandleCharacter(wchar_t) { return result::kOk; }
+
+void CGapiApplication::SaveScreenshot() {
+  // Between frames the back buffer still holds the frame last shown.
+  const CGapiSurface* shown = display_ != nullptr ? display_->GetBackBuffer() : nullptr;
+  if (shown == nullptr || shown->Pixels() == nullptr) {
+    return;
+  }
+  const std::string path = Device().NewScreenshotPath();
+  if (path.empty()) {
+    std::fputs("tessarock: no folder to keep a screenshot in\n", stderr);
+    return;
+  }
+  if (kit::SavePng565(path, shown->Pixels(), shown->Pitch(), shown->Width(), shown->Height()) < 0) {
+    std::fprintf(stderr, "tessarock: could not write the screenshot %s\n", path.c_str());
+  } else {
+    std::fprintf(stderr, "tessarock: screenshot saved as %s\n", path.c_str());
+  }
+}
 
 intptr_t CGapiApplication::WindowProcedure(host::WindowHandle window, uint32_t message, uintptr_t wParam,
                                            intptr_t lParam) {
@@ -255,6 +276,10 @@ intptr_t CGapiApplication::HandleWindowMessage(host::WindowHandle window, uint32
       KeyList keys;
       input_->GetKeyList(keys);
       const auto key = static_cast<uint32_t>(wParam);
+      if (key == host::vk::kScreenshot) {
+        SaveScreenshot();
+        return 0;
+      }
       if (key != host::vk::kF21) {
         HandleKeyDown(key, keys);
       }
@@ -266,6 +291,9 @@ intptr_t CGapiApplication::HandleWindowMessage(host::WindowHandle window, uint32
       HandleKeyUp(static_cast<uint32_t>(wParam), keys);
       return 0;
     }
+    case host::kMsgChar:
+      HandleCharacter(static_cast<wchar_t>(wParam));
+      return 0;
     case host::kMsgSysCommand:
       if ((wParam & 0xFFF0u) == host::kSysCommandClose) {
         quitRequested_ = true;

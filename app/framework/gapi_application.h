@@ -77,6 +77,9 @@ class CGapiApplication : public ScreenOwner {
   virtual HRESULT HandleStylusUp(int32_t x, int32_t y);
   virtual HRESULT HandleStylusDoubleClick(int32_t x, int32_t y);
   virtual HRESULT HandleStylusMove(int32_t x, int32_t y);
+  // A character typed on a desktop keyboard (the handhelds had none): letters, 0x08 for Backspace,
+  // 0x0D for Return. Comes after the key messages of the same key.
+  virtual HRESULT HandleCharacter(wchar_t character);
   virtual intptr_t HandleWindowMessage(host::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
   virtual ~CGapiApplication();
 
@@ -100,6 +103,8 @@ class CGapiApplication : public ScreenOwner {
   void SetFullScreen(host::WindowHandle window, bool on);
   void CloseMainWindow();
   void SetWindowIcon();
+  // The display as last shown, at its own size, as a PNG where the device keeps pictures (F12).
+  void SaveScreenshot();
 
  private:
   static intptr_t WindowProcedure(host::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);

@@ -9,9 +9,8 @@ namespace {
 
 // A whole number, all digits, within [low, high].
 bool ParseNumber(const std::string& text, int32_t low, int32_t high, int32_t& value) {
-  if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) {
-        return c >= '0' && c <= '9';
-      })) {
+  if (text.empty() || text.size() > 9 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return false;
   }
   const long n = std::strtol(text.c_str(), nullptr, 10);
@@ -68,6 +67,8 @@ bool ParseDeviceOptions(int argc, const char* const* argv, DeviceOptions& option
       parsed.help = true;
     } else if (arg == "--smooth" || arg == "--no-smooth") {
       parsed.smooth = arg == "--smooth" ? 1 : 0;
+    } else if (arg == "--version") {
+      parsed.version = true;
     } else if (arg == "--pocketpc") {
       parsed.platformType = L"PocketPC";
     } else if (arg == "--smartphone") {
@@ -94,7 +95,9 @@ bool ParseDeviceOptions(int argc, const char* const* argv, DeviceOptions& option
   return true;
 }
 
-std::string DeviceOptionsHelp(const std::string& program) {
+std::string VersionText() { return std::string("Tessarock ") + TESSAROCK_VERSION + "\n"; }
+
+std::string DeviceOptionsHelp(const std::string& program, const std::string& files) {
   return "Usage: " + program +
          " [options]\n"
          "Plays Tessarock in a window that stands in for a handheld device.\n"
@@ -110,11 +113,26 @@ std::string DeviceOptionsHelp(const std::string& program) {
          "  --smooth         let the picture fill a resized or full-screen window at\n"
          "                   any scale; --no-smooth keeps to whole scales (remembered)\n"
          "  -h, --help       show this text and start nothing\n"
+         "  --version        say the version and start nothing\n"
          "\n"
-         "Keys: arrows move, Return is start, Z (or Space), X and C are the action keys,\n"
-         "F1 and F2 the left and right soft keys. The left mouse button is the stylus.\n"
-         "F11 or Alt+Enter switches full screen. The window's scale, full screen and smooth\n"
-         "choices are kept in $XDG_CONFIG_HOME/tessarock (~/.config/tessarock).\n";
+         "Keys:\n"
+         "  arrows           the direction keys\n"
+         "  Return           the start key (on the name entry also OK)\n"
+         "  Z or Space, X, C the three action keys\n"
+         "  F1, F2           the left and right soft keys\n"
+         "  F12              a screenshot into $XDG_PICTURES_DIR or ~/Pictures\n"
+         "  letters, Backspace  type a name on the name entry\n"
+         "  left mouse button   the stylus\n"
+         "  F11, Alt+Enter   full screen on and off\n"
+         "  gamepad          d-pad or left stick the arrows, south button start, east,\n"
+         "                   west and north the action keys, back and start the soft keys\n"
+         "\n"
+         "Files:\n"
+         "  The window's scale, full screen and smooth choices: $XDG_CONFIG_HOME/tessarock\n"
+         "  (by default ~/.config/tessarock).\n" +
+         (files.empty() ? std::string("  Tessarock.dat beside the executable, or else in\n"
+                                      "  $XDG_DATA_HOME/tessarock (by default ~/.local/share/tessarock)\n")
+                        : files);
 }
 
 int32_t FittingScale(int32_t width, int32_t height, int32_t desktopWidth, int32_t desktopHeight) {

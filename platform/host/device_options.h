@@ -14,6 +14,7 @@ struct DeviceOptions {
   int32_t scale = 0;                        // 0: as remembered, else the largest whole number that fits
   int32_t smooth = -1;                      // --smooth 1, --no-smooth 0, -1: as remembered
   bool help = false;                        // --help: list the options and start nothing
+  bool version = false;                     // --version: say the version and start nothing
 };
 
 constexpr int32_t kMinScreenSide = 32;
@@ -24,8 +25,10 @@ constexpr int32_t kMaxScale = 16;
 // not understand; the options are then left as they were.
 bool ParseDeviceOptions(int argc, const char* const* argv, DeviceOptions& options, std::string& error);
 
-// The --help text.
-std::string DeviceOptionsHelp(const std::string& program);
+// The --help text; files says where the game keeps its file (see RunDevice).
+std::string DeviceOptionsHelp(const std::string& program, const std::string& files = {});
+// The --version text.
+std::string VersionText();
 
 // The largest whole scale at which a screen fits the desktop's usable area; at least 1.
 int32_t FittingScale(int32_t width, int32_t height, int32_t desktopWidth, int32_t desktopHeight);

@@ -201,6 +201,13 @@ bool HeadlessHost::FolderWritable(const std::wstring& folder, bool create) {
   return ProbeFolderWritable(native, create);
 }
 
+std::string HeadlessHost::NewScreenshotPath() {
+  if (config_.screenshotFolder.empty()) {
+    return {};
+  }
+  return config_.screenshotFolder + "/screenshot-" + std::to_string(++screenshots_) + ".png";
+}
+
 bool HeadlessHost::RegisterWindowClass(const std::wstring& className, WindowProc proc, bool) {
   return window_.Register(className, proc);
 }

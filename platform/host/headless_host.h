@@ -69,6 +69,8 @@ struct HeadlessConfig {
   // Whether a folder (system form) takes new files; unset: a real try. Tests answer for
   // themselves here, since the administrator, whom tests may run as, can write anywhere.
   std::function<bool(const std::string& folder)> folderWritable{};
+  // Where screenshots go (system form), each a new numbered file; empty: the device keeps none.
+  std::string screenshotFolder{};
 };
 
 class HeadlessHost final : public Host {
@@ -165,6 +167,7 @@ class HeadlessHost final : public Host {
   AudioStream& Audio() override { return audio_; }
   std::wstring PlayerDataFolder() const override;
   bool FolderWritable(const std::wstring& folder, bool create) override;
+  std::string NewScreenshotPath() override;
 
  private:
   struct Timed {
@@ -192,6 +195,7 @@ class HeadlessHost final : public Host {
   bool ranOutOfTime_ = false;
   bool inHook_ = false;
   uint32_t foregroundRequests_ = 0;
+  uint32_t screenshots_ = 0;
   uint64_t framesPresented_ = 0;
   uint64_t framesShown_ = 0;
   PresentedFrame shown_;

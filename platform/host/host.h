@@ -27,6 +27,7 @@ enum MessageId : uint32_t {
   kMsgQuit = 0x0012,               // posted by PostQuitMessage; ends the message loop
   kMsgKeyDown = 0x0100,            // wParam: virtual key code; lParam bit 30: the key was already down
   kMsgKeyUp = 0x0101,              // wParam: virtual key code
+  kMsgChar = 0x0102,               // wParam: a character typed on a keyboard (0x08 Backspace, 0x0D Return)
   kMsgSysCommand = 0x0112,         // wParam: kSysCommandClose when the user closes the window
   kMsgStylusMove = 0x0200,         // lParam: x in the low 16 bits, y in the high 16 bits, window pixels
   kMsgStylusDown = 0x0201,         // lParam as for kMsgStylusMove
@@ -68,9 +69,10 @@ constexpr uint32_t kDown = 0x28;
 constexpr uint32_t kC = 0x43;
 constexpr uint32_t kX = 0x58;
 constexpr uint32_t kZ = 0x5A;
-constexpr uint32_t kSoftLeft = 0x70;   // F1
-constexpr uint32_t kSoftRight = 0x71;  // F2
-constexpr uint32_t kF21 = 0x84;        // sent by some handsets for the power key; never a game key
+constexpr uint32_t kSoftLeft = 0x70;    // F1
+constexpr uint32_t kSoftRight = 0x71;   // F2
+constexpr uint32_t kF21 = 0x84;         // sent by some handsets for the power key; never a game key
+constexpr uint32_t kScreenshot = 0x7B;  // F12 on the desktop: a picture of the display
 }  // namespace vk
 
 // The device's game keys: up, down, left, right, start, action 1, 2 and 3.
@@ -185,6 +187,10 @@ class Host {
   // create, a missing folder and its parents are made first. A real try, not the permission bits,
   // which do not stop the administrator. Asked by the save location, once a run.
   virtual bool FolderWritable(const std::wstring& folder, bool create);
+  // A new file name, in the system's form, for a picture of the display: where the desktop keeps
+  // the user's pictures ($XDG_PICTURES_DIR, else ~/Pictures; made when missing), named with the
+  // date and time. Empty when the device keeps no pictures. Asked by the framework on kScreenshot.
+  virtual std::string NewScreenshotPath() { return {}; }
 };
 
 // The real try behind FolderWritable, on a folder in the system's form.

@@ -1,14 +1,40 @@
 // RunDevice: device options, then the desktop device, then the game.
 #include "platform/host/run_device.h"
 
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
 #include <string>
 
 #include "platform/host/device_options.h"
 #include "platform/host/device_system.h"
 #include "platform/host/sdl_host.h"
+#include "platform/host/user_folders.h"
 
 namespace host {
+namespace {
+
+// Where this copy keeps "Tessarock.dat" now, by the save location's rule.
+std::string FilesHelp() {
+  char buffer[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  std::string folder = n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+  folder.resize(folder.rfind('/') == std::string::npos ? 0 : folder.rfind('/'));
+  const std::string player = UserDataFolder();
+  std::string text =
+      "  Settings, high scores and a suspended game: Tessarock.dat beside the\n"
+      "  executable while that folder takes files, else in $XDG_DATA_HOME/tessarock\n"
+      "  (by default ~/.local/share/tessarock).\n";
+  if (!folder.empty() && ProbeFolderWritable(folder, false)) {
+    text += "  This copy: " + folder + "/Tessarock.dat\n";
+  } else if (!player.empty()) {
+    text += "  This copy: " + player + "/Tessarock.dat\n";
+  }
+  return text;
+}
+
+}  // namespace
 
 namespace {
 
@@ -24,7 +50,11 @@ int RunOnDevice(int argc, char** argv, const std::function<int()>& runGame) {
     return 2;
   }
   if (options.help) {
-    std::fputs(DeviceOptionsHelp(program).c_str(), stdout);
+    std::fputs(DeviceOptionsHelp(program, FilesHelp()).c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::fputs(VersionText().c_str(), stdout);
     return 0;
   }
   SdlHost device(options);

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <thread>
 
 #include "platform/host/desktop_choices.h"
@@ -52,6 +53,8 @@ uint32_t DeviceKey(SDL_Keycode key) {
       return vk::kSoftLeft;
     case SDLK_F2:
       return vk::kSoftRight;
+    case SDLK_F12:
+      return vk::kScreenshot;
     default:
       return 0;
   }
@@ -88,6 +91,7 @@ SdlHost::SdlHost(const DeviceOptions& options)
   } else {
     video_ = true;
     toFrontEvent_ = SDL_RegisterEvents(1);
+    gamepads_.Start();
   }
   // The scale asked for, else the one remembered, never larger than the desktop takes.
   SDL_Rect usable{0, 0, 0, 0};
@@ -134,6 +138,24 @@ std::wstring SdlHost::PlayerDataFolder() const {
   std::wstring folder = Utf8ToWide(UserDataFolder());
   std::replace(folder.begin(), folder.end(), L'/', L'\\');
   return folder;
+}
+
+std::string SdlHost::NewScreenshotPath() {
+  const std::string folder = UserPicturesFolder();
+  if (folder.empty() || !ProbeFolderWritable(folder, true)) {
+    return {};
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H-%M-%S", &local);
+  // Two pictures in one second get a number rather than overwrite each other.
+  std::string path = folder + "/Tessarock " + stamp + ".png";
+  for (int n = 2; access(path.c_str(), F_OK) == 0 && n < 100; ++n) {
+    path = folder + "/Tessarock " + stamp + " (" + std::to_string(n) + ").png";
+  }
+  return path;
 }
 
 uint32_t SdlHost::TickCount() { return static_cast<uint32_t>(SDL_GetTicks64()); }
@@ -183,6 +205,7 @@ WindowHandle SdlHost::CreateMainWindow(const std::wstring& className, const std:
   // Never smaller than the screen at scale 1, so the whole display can always be seen.
   SDL_SetWindowMinimumSize(window_, options_.width, options_.height);
   presenter_.Attach(window_);
+  SDL_StartTextInput();  // the name entry takes typed letters
   hostWindow_.Created(kMainWindow, title, createParameter);
   return hostWindow_.Handle();
 }
@@ -251,6 +274,11 @@ void SdlHost::Translate(const SDL_Event& event) {
   if (presenter_.HandleEvent(event)) {
     return;
   }
+  if (gamepads_.Handle(event, [this](uint32_t key, bool down) {
+        Post(down ? kMsgKeyDown : kMsgKeyUp, key, down ? kKeyDownParam : kKeyUpParam);
+      })) {
+    return;
+  }
   switch (event.type) {
     case SDL_QUIT:  // the window's close button, or the session asking the program to end
       Post(kMsgSysCommand, kSysCommandClose, 0);
@@ -262,6 +290,7 @@ void SdlHost::Translate(const SDL_Event& event) {
           Post(kMsgActivate, kActivateActive, 0);
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED:  // a minimised window may keep the focus when nothing takes it
           Post(kMsgActivate, kActivateInactive, 0);
           break;
         default:
@@ -270,6 +299,10 @@ void SdlHost::Translate(const SDL_Event& event) {
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+      if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_BACKSPACE) {
+        Post(kMsgChar, L'\b', 1);
+        break;
+      }
       const uint32_t key = DeviceKey(event.key.keysym.sym);
       if (key == 0) {
         break;
@@ -278,6 +311,18 @@ void SdlHost::Translate(const SDL_Event& event) {
         Post(kMsgKeyDown, key, event.key.repeat != 0 ? (kKeyWasDownBit | kKeyDownParam) : kKeyDownParam);
       } else {
         Post(kMsgKeyUp, key, kKeyUpParam);
+        // Return is the start key and also ends typed text; said on its release, after the key's
+        // own message, so both reach the same frame.
+        if (key == vk::kReturn) {
+          Post(kMsgChar, L'\r', 1);
+        }
+      }
+      break;
+    }
+    case SDL_TEXTINPUT: {
+      const std::wstring text = Utf8ToWide(event.text.text);
+      for (const wchar_t c : text) {
+        Post(kMsgChar, static_cast<uintptr_t>(c), 1);
       }
       break;
     }
@@ -349,7 +394,11 @@ void SdlHost::ShowWindow(WindowHandle window) {
 }
 
 void SdlHost::MinimiseWindow(WindowHandle window) {
-  if (window == hostWindow_.Handle() && window_ != nullptr) {
+  // The framework minimises on every deactivation, as the handheld's full-screen program had to;
+  // a desktop window stays where it is (the game pauses all the same). Full screen gives the
+  // screen back by minimising, as SDL does by default.
+  if (window == hostWindow_.Handle() && window_ != nullptr &&
+      (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0) {
     SDL_MinimizeWindow(window_);
   }
 }

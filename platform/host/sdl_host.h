@@ -1,6 +1,7 @@
 // SdlHost: the desktop as the device. The screen is a window scaled by a whole number with
-// nearest-neighbour pixels (SdlPresenter), the left mouse button is the stylus, the keyboard holds the hardware
-// keys, the flip is paced by the monitor, and a Unix socket keeps to one running copy.
+// nearest-neighbour pixels (SdlPresenter), the left mouse button is the stylus, the keyboard and any
+// gamepad hold the hardware keys (the keyboard also types text), the flip is paced by the monitor,
+// and a Unix socket keeps to one running copy.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "platform/host/host_window.h"
 #include "platform/host/sdl_audio_stream.h"
 #include "platform/host/sdl_presenter.h"
+#include "platform/host/sdl_gamepads.h"
 #include "platform/host/single_instance.h"
 
 struct SDL_Window;
@@ -70,6 +72,7 @@ class SdlHost final : public Host {
   void CloseKeys() override { keysHeld_ = false; }
   AudioStream& Audio() override { return *audio_; }
   std::wstring PlayerDataFolder() const override;
+  std::string NewScreenshotPath() override;
 
  private:
   void Pump();
@@ -93,6 +96,7 @@ class SdlHost final : public Host {
   bool surfacesLost_ = false;
   bool keysHeld_ = false;
   bool stylusDown_ = false;
+  SdlGamepads gamepads_;
   SingleInstance instance_;
   bool claimRefused_ = false;  // said once; the window is then never opened
   std::string runningCopySocket_;

@@ -1,11 +1,15 @@
-// Tests of CGapiApplication: start-up and its failures, the message table, the frame steps, suspension
-// and resumption, lost surfaces and the error texts, with a small application of the test's own.
+// Tests of CGapiApplication: start-up and its failures, the message table (typed characters and the
+// screenshot key too), the frame steps, suspension and resumption, lost surfaces and the error texts, with a small
+// application of the test's own.
 #include "app/framework/gapi_application.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +19,7 @@
 #include "platform/kit/gapi_display.h"
 #include "platform/kit/gapi_surface.h"
 #include "platform/kit/gapi_timer.h"
+#include "platform/kit/image_decoder.h"
 
 namespace {
 
@@ -95,6 +100,10 @@ class ProbeApp : public CGapiApplication {
   HRESULT HandleStylusUp(int32_t x, int32_t y) override { return Point("up", x, y); }
   HRESULT HandleStylusDoubleClick(int32_t x, int32_t y) override { return Point("double", x, y); }
   HRESULT HandleStylusMove(int32_t x, int32_t y) override { return Point("move", x, y); }
+  HRESULT HandleCharacter(wchar_t character) override {
+    log.push_back("char " + std::to_string(static_cast<int>(character)));
+    return result::kOk;
+  }
 
   // The frame steps to the loop's end, from outside a frame.
   HRESULT Step() { return StepFrame(); }
@@ -227,6 +236,62 @@ TEST_F(GapiApplicationTest, KeyMessagesDropRepeatsAndTheDownOfF21) {
   EXPECT_EQ(app.Execute(), result::kOk);
   const std::vector<std::string> expected = {"key down 38", "key up 38", "key up 132"};
   EXPECT_EQ(Filtered(app, "key"), expected);
+}
+
+TEST_F(GapiApplicationTest, TypedCharactersReachTheirHookInOrderWithTheKeys) {
+  device_.KeyDown(host::vk::kReturn);
+  device_.KeyUp(host::vk::kReturn);
+  device_.PostMessage(0, host::kMsgChar, L'\r', 1);  // queued for the window until it exists
+  device_.PostMessage(0, host::kMsgChar, L'q', 1);
+  ProbeApp app(Config());
+  app.script = [](ProbeApp& a, int) { a.RequestQuit(); };
+  EXPECT_EQ(app.Execute(), result::kOk);
+  std::vector<std::string> got = Filtered(app, "key");
+  for (const std::string& c : Filtered(app, "char")) {
+    got.push_back(c);
+  }
+  const std::vector<std::string> expected = {"key down 13", "key up 13", "char 13", "char 113"};
+  EXPECT_EQ(got, expected);
+}
+
+class GapiApplicationScreenshotTest : public GapiApplicationTest {
+ protected:
+  GapiApplicationScreenshotTest() : GapiApplicationTest(WithPictures()) {}
+  static host::HeadlessConfig WithPictures() {
+    host::HeadlessConfig config;
+    config.width = 176;
+    config.height = 220;
+    config.screenshotFolder = testing::TempDir();
+    return config;
+  }
+};
+
+TEST_F(GapiApplicationScreenshotTest, F12KeepsTheDisplayAsShownAtItsOwnSizeAndReachesNoHook) {
+  const std::string path = testing::TempDir() + "/screenshot-1.png";
+  std::remove(path.c_str());
+  ProbeApp app(Config());
+  app.script = [this](ProbeApp& a, int frame) {
+    if (frame == 1) {
+      a.Display()->GetBackBuffer()->Fill(nullptr, 0x0000FF);  // red
+      device_.KeyDown(host::vk::kScreenshot);
+      device_.KeyUp(host::vk::kScreenshot);
+    } else {
+      a.Display()->GetBackBuffer()->Fill(nullptr, 0xFF0000);  // blue: drawn after the picture was taken
+      a.RequestQuit();
+    }
+  };
+  EXPECT_EQ(app.Execute(), result::kOk);
+  EXPECT_EQ(Filtered(app, "key down"), std::vector<std::string>{});
+  std::vector<uint8_t> png;
+  std::ifstream in(path, std::ios::binary);
+  png.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  ASSERT_GT(png.size(), 24u) << path;
+  kit::DecodedImage image;
+  ASSERT_EQ(kit::DecodeImage(png.data(), png.size(), image), result::kOk);
+  EXPECT_EQ(image.width, 176);
+  EXPECT_EQ(image.height, 220);
+  EXPECT_EQ(image.pixels[0] & 0xFFFFFFu, 0x0000FFu) << "the frame shown when F12 went down";
+  std::remove(path.c_str());
 }
 
 TEST_F(GapiApplicationTest, StylusMovesAreDroppedWhileInactiveButDownAndUpAlwaysArrive) {

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -125,9 +128,9 @@ TEST_F(SdlHostTest, KeysBecomeTheDevicesKeysWithTheRepeatBit) {
     SDL_Keycode key;
     uint32_t code;
   };
-  const Mapped map[] = {{SDLK_DOWN, 0x28},  {SDLK_LEFT, 0x25}, {SDLK_RIGHT, 0x27}, {SDLK_RETURN, 0x0D},
-                        {SDLK_z, 0x5A},     {SDLK_SPACE, 0x5A}, {SDLK_x, 0x58},    {SDLK_c, 0x43},
-                        {SDLK_F1, 0x70},    {SDLK_F2, 0x71}};
+  const Mapped map[] = {{SDLK_DOWN, 0x28}, {SDLK_LEFT, 0x25},  {SDLK_RIGHT, 0x27}, {SDLK_RETURN, 0x0D},
+                        {SDLK_z, 0x5A},    {SDLK_SPACE, 0x5A}, {SDLK_x, 0x58},     {SDLK_c, 0x43},
+                        {SDLK_F1, 0x70},   {SDLK_F2, 0x71}};
   for (const Mapped& m : map) {
     PushKey(SDL_KEYDOWN, m.key);
   }
@@ -237,6 +240,151 @@ TEST_F(SdlHostTest, TerminationSignalsBecomeTheCloseCommand) {
     sigaction(sig, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_DFL);
   }
+}
+
+TEST_F(SdlHostTest, LosingTheFocusOrMinimisingDeactivatesAndAWindowIsNotMinimisedForIt) {
+  Drain();
+  const auto pushWindow = [](uint8_t what) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    SDL_PushEvent(&e);
+  };
+  pushWindow(SDL_WINDOWEVENT_MINIMIZED);
+  pushWindow(SDL_WINDOWEVENT_RESTORED);
+  const std::vector<host::Message> got = Drain();
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].message, host::kMsgActivate);
+  EXPECT_EQ(got[0].wParam, host::kActivateInactive);
+  EXPECT_EQ(got[1].wParam, host::kActivateActive);
+
+  // The framework minimises on every deactivation; a desktop window stays where it is.
+  SDL_Window* window = SDL_GetWindowFromID(1);
+  ASSERT_NE(window, nullptr);
+  device_.MinimiseWindow(window_);
+  EXPECT_EQ(SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED, 0u);
+  for (const host::Message& m : Drain()) {
+    EXPECT_NE(m.message, host::kMsgActivate) << "no minimise, so no second deactivation";
+  }
+}
+
+TEST_F(SdlHostTest, TypedTextBackspaceAndReturnReachTheWindowAsCharacters) {
+  Drain();
+  SDL_Event text;
+  SDL_zero(text);
+  text.type = SDL_TEXTINPUT;
+  std::snprintf(text.text.text, sizeof text.text.text, "%s", "a\xc3\xa9Z");  // a, e acute, Z
+  SDL_PushEvent(&text);
+  PushKey(SDL_KEYDOWN, SDLK_BACKSPACE);
+  PushKey(SDL_KEYDOWN, SDLK_BACKSPACE, true);  // held: deletes on
+  PushKey(SDL_KEYDOWN, SDLK_RETURN);
+  PushKey(SDL_KEYUP, SDLK_RETURN);
+  const std::vector<host::Message> got = Drain();
+  std::vector<std::pair<uint32_t, uintptr_t>> seen;
+  for (const host::Message& m : got) {
+    seen.emplace_back(m.message, m.wParam);
+  }
+  const std::vector<std::pair<uint32_t, uintptr_t>> expected = {{host::kMsgChar, L'a'},
+                                                                {host::kMsgChar, 0xE9},
+                                                                {host::kMsgChar, L'Z'},
+                                                                {host::kMsgChar, 0x08},
+                                                                {host::kMsgChar, 0x08},
+                                                                {host::kMsgKeyDown, host::vk::kReturn},
+                                                                {host::kMsgKeyUp, host::vk::kReturn},
+                                                                {host::kMsgChar, 0x0D}};
+  EXPECT_EQ(seen, expected);
+}
+
+TEST_F(SdlHostTest, GamepadButtonsAndTheLeftStickAreTheDevicesKeys) {
+  Drain();
+  const auto pushButton = [](uint32_t type, uint8_t button) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = type;
+    e.cbutton.which = 7;
+    e.cbutton.button = button;
+    SDL_PushEvent(&e);
+  };
+  const auto pushAxis = [](uint8_t axis, int16_t value) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.which = 7;
+    e.caxis.axis = axis;
+    e.caxis.value = value;
+    SDL_PushEvent(&e);
+  };
+  struct Mapped {
+    uint8_t button;
+    uint32_t key;
+  };
+  const Mapped map[] = {{SDL_CONTROLLER_BUTTON_DPAD_UP, host::vk::kUp},
+                        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, host::vk::kDown},
+                        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, host::vk::kLeft},
+                        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, host::vk::kRight},
+                        {SDL_CONTROLLER_BUTTON_A, host::vk::kReturn},
+                        {SDL_CONTROLLER_BUTTON_B, host::vk::kZ},
+                        {SDL_CONTROLLER_BUTTON_X, host::vk::kX},
+                        {SDL_CONTROLLER_BUTTON_Y, host::vk::kC},
+                        {SDL_CONTROLLER_BUTTON_BACK, host::vk::kSoftLeft},
+                        {SDL_CONTROLLER_BUTTON_START, host::vk::kSoftRight}};
+  for (const Mapped& m : map) {
+    pushButton(SDL_CONTROLLERBUTTONDOWN, m.button);
+    pushButton(SDL_CONTROLLERBUTTONUP, m.button);
+  }
+  pushButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_LEFTSHOULDER);  // no key of the device
+  std::vector<host::Message> got = Drain();
+  ASSERT_EQ(got.size(), 2 * std::size(map));
+  for (size_t i = 0; i < std::size(map); ++i) {
+    EXPECT_EQ(got[2 * i].message, host::kMsgKeyDown) << i;
+    EXPECT_EQ(got[2 * i].wParam, map[i].key) << i;
+    EXPECT_EQ(got[2 * i].lParam & host::kKeyWasDownBit, 0) << i;
+    EXPECT_EQ(got[2 * i + 1].message, host::kMsgKeyUp) << i;
+    EXPECT_EQ(got[2 * i + 1].wParam, map[i].key) << i;
+  }
+
+  // The stick presses an arrow past a firm push and lets go only well back toward the middle.
+  pushAxis(SDL_CONTROLLER_AXIS_LEFTX, 20000);   // right down
+  pushAxis(SDL_CONTROLLER_AXIS_LEFTX, 14000);   // still right
+  pushAxis(SDL_CONTROLLER_AXIS_LEFTX, -20000);  // right up, left down
+  pushAxis(SDL_CONTROLLER_AXIS_LEFTY, -30000);  // up down
+  pushAxis(SDL_CONTROLLER_AXIS_LEFTY, 0);       // up up
+  pushAxis(SDL_CONTROLLER_AXIS_RIGHTX, 30000);  // the other stick is nothing
+  got = Drain();
+  std::vector<std::pair<uint32_t, uintptr_t>> seen;
+  for (const host::Message& m : got) {
+    seen.emplace_back(m.message, m.wParam);
+  }
+  const std::vector<std::pair<uint32_t, uintptr_t>> expected = {{host::kMsgKeyDown, host::vk::kRight},
+                                                                {host::kMsgKeyUp, host::vk::kRight},
+                                                                {host::kMsgKeyDown, host::vk::kLeft},
+                                                                {host::kMsgKeyDown, host::vk::kUp},
+                                                                {host::kMsgKeyUp, host::vk::kUp}};
+  EXPECT_EQ(seen, expected);
+
+  // Unplugged while the stick is held left and the south button down: both are let go, and the
+  // game goes on (no close, no deactivation).
+  pushButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A);
+  SDL_Event removed;
+  SDL_zero(removed);
+  removed.type = SDL_CONTROLLERDEVICEREMOVED;
+  removed.cdevice.which = 7;
+  SDL_PushEvent(&removed);
+  got = Drain();
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].message, host::kMsgKeyDown);
+  std::vector<uintptr_t> released = {got[1].wParam, got[2].wParam};
+  std::sort(released.begin(), released.end());
+  EXPECT_EQ(got[1].message, host::kMsgKeyUp);
+  EXPECT_EQ(got[2].message, host::kMsgKeyUp);
+  EXPECT_EQ(released, (std::vector<uintptr_t>{host::vk::kReturn, host::vk::kLeft}));
+  // A pad plugged in that SDL cannot open is passed over.
+  SDL_Event added;
+  SDL_zero(added);
+  added.type = SDL_CONTROLLERDEVICEADDED;
+  added.cdevice.which = 99;
+  SDL_PushEvent(&added);
   EXPECT_TRUE(Drain().empty());
 }
 

@@ -1,5 +1,6 @@
-// Tests of name entry: the name's limits, where a stylus lift lands on the letter grid, and the
-// Smartphone cursor's moves, wraps and jumps between the grid and the two buttons.
+// Tests of name entry: the name's limits, where a stylus lift lands on the letter grid, the
+// Smartphone cursor's moves, wraps and jumps between the grid and the two buttons, and typing on a
+// desktop keyboard.
 #include "menus/menu_enter_score.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ class MenuEnterScoreTest : public MenuFixture {
  protected:
   MenuEnterScoreTest() : MenuFixture(MenuDevice{240, 320, true}) {
     menus_->LoadFonts();
-    Draw(entry());  // the first frame lays the screen out
+    Draw(entry());                  // the first frame lays the screen out
     entry().SetInputEnabled(true);  // as the manager leaves a screen that is in place
   }
   MenuEnterScore& entry() { return menus_->menuEnterScore; }
@@ -50,10 +51,10 @@ TEST_F(MenuEnterScoreTest, AStylusLiftAddsTheLetterTheGridArithmeticNames) {
   };
   const Lift lifts[] = {
       {gridLeft + 2 * 20 + 5, 40 + 1 * ch + 2, L"K"},  // row 1, column 2
-      {gridLeft + 3 * 20, 40 - (ch - 1), L"C"},         // less than a cell above row 0 still counts as row 0
+      {gridLeft + 3 * 20, 40 - (ch - 1), L"C"},        // less than a cell above row 0 still counts as row 0
       {gridLeft + 8 * 20 + 19, 40 + 2 * ch + ch - 1, L"Z"},
-      {gridLeft + 1, 40 - ch - 1, L""},                 // a cell above: outside the grid
-      {120, 300, L""},                                  // far below
+      {gridLeft + 1, 40 - ch - 1, L""},  // a cell above: outside the grid
+      {120, 300, L""},                   // far below
   };
   e.SetInputEnabled(true);
   for (const Lift& lift : lifts) {
@@ -168,5 +169,81 @@ TEST_F(MenuEnterScoreTest, StartPressedAgainWhileTheScreenLeavesChangesNothing) 
   EXPECT_STREQ(menus_->settings.highScoreNames[6], L"FENRA");
   EXPECT_EQ(menus_->settings.highScores[6], 50);
 }
+
+// A desktop keyboard types beside the grid on both kinds of device.
+class MenuEnterScoreKeyboardTest : public MenuFixture, public testing::WithParamInterface<bool> {
+ protected:
+  MenuEnterScoreKeyboardTest() : MenuFixture(MenuDevice{240, 320, GetParam()}) {
+    menus_->LoadResources();
+    for (int i = 0; i < SettingsRecord::kTableSize; ++i) {
+      menus_->settings.highScores[i] = 100 - 10 * i;
+    }
+    menus_->pendingScore = 55;
+  }
+  MenuEnterScore& entry() { return menus_->menuEnterScore; }
+  // One frame of the whole manager, after the input of the frame has been taken.
+  void Frame() {
+    UpdateInputState();
+    menus_->OnFrame(target_.get(), 0);
+  }
+  void Type(const wchar_t* text) {
+    for (const wchar_t* c = text; *c != L'\0'; ++c) {
+      RecordCharacter(*c);
+    }
+    Frame();
+  }
+  // Return as the desktop sends it: the start key goes down, and on its release comes the typed
+  // Return after the key's own message.
+  void PressReturn() {
+    KeyList keys;
+    keys.start = 0x0D;
+    RecordKeyDown(0x0D, keys);
+    Frame();
+    RecordKeyUp(0x0D, keys);
+    RecordCharacter(L'\r');
+    Frame();
+  }
+  void ShowEntry() {
+    menus_->GoTo(&entry());
+    for (int i = 0; i < 200 && !entry().inputEnabled; ++i) {
+      Frame();
+    }
+    ASSERT_TRUE(entry().inputEnabled);
+  }
+};
+
+TEST_P(MenuEnterScoreKeyboardTest, LettersTypeBackspaceDeletesAndReturnIsOk) {
+  ShowEntry();
+  Type(L"an");
+  Type(L"\bNa9!-\u00e9");  // digits, signs and letters off the grid type nothing
+  EXPECT_STREQ(entry().typedName, L"ANA");
+  Type(L" bcdefgh");
+  EXPECT_STREQ(entry().typedName, L"ANA BCDE") << "eight letters at most, as on the grid";
+  Type(L"\b\b\b\b\b");
+  EXPECT_STREQ(entry().typedName, L"ANA");
+  PressReturn();
+  EXPECT_STREQ(menus_->settings.highScoreNames[5], L"ANA");
+  EXPECT_EQ(menus_->settings.highScores[5], 55);
+  // The start key's release came in the same frame as the typed Return: it neither types a letter
+  // into the kept name nor sends the player on from the table that now comes in.
+  for (int i = 0; i < 120; ++i) {
+    Frame();
+  }
+  EXPECT_EQ(menus_->current, &menus_->menuHigh);
+  EXPECT_STREQ(entry().typedName, L"ANA");
+  EXPECT_STREQ(menus_->settings.highScoreNames[6], L"FENRA") << "entered once";
+}
+
+TEST_P(MenuEnterScoreKeyboardTest, TextTypedOnAnotherScreenDoesNotReachTheName) {
+  Type(L"xyz");  // on the intro, before the name entry is shown
+  ShowEntry();
+  Frame();
+  EXPECT_STREQ(entry().typedName, L"");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDevices, MenuEnterScoreKeyboardTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& device) {
+                           return device.param ? "Smartphone" : "PocketPC";
+                         });
 
 }  // namespace
