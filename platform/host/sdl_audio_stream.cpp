@@ -3,11 +3,15 @@
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
+#include <dirent.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace host {
 namespace {
@@ -26,6 +30,38 @@ void SaySilentOnce(const char* why) {
   }
 }
 
+// ALSA without a sound card fills the terminal with its own complaints before it fails (so does
+// sndio, which falls back to ALSA); with no PCM device node there is nothing for them to find.
+bool AlsaHasDevices() {
+  DIR* const folder = opendir("/dev/snd");
+  if (folder == nullptr) {
+    return false;
+  }
+  bool found = false;
+  while (const dirent* entry = readdir(folder)) {
+    if (std::strncmp(entry->d_name, "pcmC", 4) == 0) {
+      found = true;
+      break;
+    }
+  }
+  closedir(folder);
+  return found;
+}
+
+// The drivers worth a try, in SDL's own order: a sound server first, then the kernel's devices;
+// never the ones that write a file or play nothing.
+std::vector<std::string> AudioDrivers() {
+  std::vector<std::string> drivers;
+  for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+    const std::string name = SDL_GetAudioDriver(i);
+    if (name == "disk" || name == "dummy" || ((name == "alsa" || name == "sndio") && !AlsaHasDevices())) {
+      continue;
+    }
+    drivers.push_back(name);
+  }
+  return drivers;
+}
+
 }  // namespace
 
 SdlAudioStream::SdlAudioStream(bool openDevice, Clock clock) : clock_(clock ? std::move(clock) : SteadyMilliseconds) {
@@ -34,11 +70,28 @@ SdlAudioStream::SdlAudioStream(bool openDevice, Clock clock) : clock_(clock ? st
     return;
   }
   SDL_SetMainReady();
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    SaySilentOnce(SDL_GetError());
+  const char* const asked = std::getenv("SDL_AUDIODRIVER");
+  if (asked != nullptr && asked[0] != '\0') {
+    Open(asked);  // the run chose its driver (the tests choose SDL's stand-in)
+    if (device_ == 0) {
+      SaySilentOnce(lastError_.c_str());
+    }
     return;
   }
-  audioSubsystem_ = true;
+  for (const std::string& driver : AudioDrivers()) {
+    if (Open(driver.c_str())) {
+      return;
+    }
+  }
+  SaySilentOnce("no sound server or sound card answered");
+}
+
+bool SdlAudioStream::Open(const char* driver) {
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, driver);
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    lastError_ = SDL_GetError();
+    return false;
+  }
   SDL_AudioSpec want;
   SDL_zero(want);
   want.freq = static_cast<int>(kSampleRate);
@@ -50,10 +103,13 @@ SdlAudioStream::SdlAudioStream(bool openDevice, Clock clock) : clock_(clock ? st
   SDL_AudioSpec have;
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (device_ == 0) {
-    SaySilentOnce(SDL_GetError());
-    return;
+    lastError_ = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
   }
+  audioSubsystem_ = true;
   SDL_PauseAudioDevice(device_, 0);
+  return true;
 }
 
 SdlAudioStream::~SdlAudioStream() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/host/host.h"
@@ -17,8 +18,9 @@ class SdlAudioStream final : public AudioStream {
   using Clock = std::function<uint64_t()>;
 
   // Opens SDL's default audio device at 22050 Hz, 16-bit stereo (SDL converts where the device
-  // differs). Without a device, or with openDevice false, the stream drains in silence by clock
-  // (the steady clock when none is given).
+  // differs), on the driver SDL_AUDIODRIVER names, else on the first of SDL's drivers that opens
+  // one: so a machine with no sound card gets one line of ours, not the sound library's noise. Without a device, or
+  // with openDevice false, the stream drains in silence by clock (the steady clock when none is given).
   explicit SdlAudioStream(bool openDevice = true, Clock clock = {});
   ~SdlAudioStream() override;
   SdlAudioStream(const SdlAudioStream&) = delete;
@@ -33,12 +35,15 @@ class SdlAudioStream final : public AudioStream {
   void Play(uint8_t* out, size_t length);
   void Consume(size_t bytes);  // mutex held
   void DrainSilently();        // mutex held
+  // The audio system on that driver and its default device; false (and nothing held) when not.
+  bool Open(const char* driver);
 
   std::mutex mutex_;
   std::vector<uint8_t> queue_;
   size_t readPosition_ = 0;
   uint32_t device_ = 0;
   bool audioSubsystem_ = false;
+  std::string lastError_;
   Clock clock_;
   uint64_t lastDrain_ = 0;
   uint64_t drainRemainder_ = 0;  // in frame-milliseconds, so no fraction of a frame is lost
