@@ -18,8 +18,20 @@ struct Choice {
 
 Choice g_choice;
 
+// Laid beside the executable by the install (packaging/), and only there.
+constexpr const wchar_t* kInstalledMarker = L"tessarock.installed";
+
 std::wstring Shown(const host::Host& device, const std::wstring& folder) {
   return host::Utf8ToWide(device.NativePath(folder));
+}
+
+std::wstring Join(const std::wstring& folder, const wchar_t* fileName) { return folder + L"\\" + fileName; }
+
+bool Exists(const host::Host& device, const std::wstring& path) {
+  std::error_code error;
+  return std::filesystem::symlink_status(device.NativePath(path), error).type() !=
+             std::filesystem::file_type::not_found &&
+         !error;
 }
 
 const Choice& Chosen() {
@@ -29,7 +41,10 @@ const Choice& Chosen() {
   host::Host& device = host::CurrentHost();
   const std::wstring gameFolder = ModuleFolder();
   g_choice.made = true;
-  if (device.FolderWritable(gameFolder, false)) {
+  // An installed copy's folder belongs to the package, whoever may write it (the administrator can):
+  // it is never where the player's file goes.
+  const bool installed = Exists(device, Join(gameFolder, kInstalledMarker));
+  if (!installed && device.FolderWritable(gameFolder, false)) {
     g_choice.folder = SaveFolder::Game;
     g_choice.path = gameFolder;
     return g_choice;
@@ -50,15 +65,6 @@ const Choice& Chosen() {
   text += L" takes new files. Settings, high scores and a suspended game will be forgotten when the game ends.";
   device.Notice(text);
   return g_choice;
-}
-
-std::wstring Join(const std::wstring& folder, const wchar_t* fileName) { return folder + L"\\" + fileName; }
-
-bool Exists(const host::Host& device, const std::wstring& path) {
-  std::error_code error;
-  return std::filesystem::symlink_status(device.NativePath(path), error).type() !=
-             std::filesystem::file_type::not_found &&
-         !error;
 }
 
 }  // namespace

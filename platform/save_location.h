@@ -1,8 +1,9 @@
 // SaveLocation: the folder that keeps the game's data file, chosen once a run.
 //
 // The game folder comes first, as the game always kept its file beside the executable (a build
-// tree or an unpacked folder keeps working). When the game folder takes no new files (an installed
-// copy, another user's folder) the player's own folder takes over (Host::PlayerDataFolder), and
+// tree or an unpacked folder keeps working). When the game folder takes no new files (another
+// user's folder), or is an installed copy's (marked by a "tessarock.installed" file beside the
+// executable), the player's own folder takes over (Host::PlayerDataFolder), and
 // until the first save there an earlier file in the game folder is read as the starting point.
 // When neither takes files the player is told once, and the game plays on without saving.
 #pragma once

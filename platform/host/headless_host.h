@@ -85,6 +85,7 @@ class HeadlessHost final : public Host {
   void SetScreenSize(int32_t width, int32_t height);
   void SetPlatformType(const std::wstring& type, bool queryFails = false);
   void SetExecutableFolder(const std::string& folder);
+  void SetPlayerDataFolder(const std::string& folder) { config_.playerDataFolder = folder; }
   // The next TakeSurfacesLost answers true.
   void LoseSurfaces() { surfacesLost_ = true; }
   // Every later read of that file (its system path) opens it and then fails with the error, as a

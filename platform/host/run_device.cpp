@@ -26,7 +26,9 @@ std::string FilesHelp() {
       "  Settings, high scores and a suspended game: Tessarock.dat beside the\n"
       "  executable while that folder takes files, else in $XDG_DATA_HOME/tessarock\n"
       "  (by default ~/.local/share/tessarock).\n";
-  if (!folder.empty() && ProbeFolderWritable(folder, false)) {
+  // An installed copy is marked so; it never keeps the player's file among its own.
+  const bool installed = !folder.empty() && access((folder + "/tessarock.installed").c_str(), F_OK) == 0;
+  if (!folder.empty() && !installed && ProbeFolderWritable(folder, false)) {
     text += "  This copy: " + folder + "/Tessarock.dat\n";
   } else if (!player.empty()) {
     text += "  This copy: " + player + "/Tessarock.dat\n";

@@ -92,6 +92,19 @@ TEST_F(SaveLocationTest, AReadOnlyGameFolderSavesInThePlayersFolderStartingFromT
   EXPECT_TRUE(device_->Notices().empty());
 }
 
+TEST_F(SaveLocationTest, AnInstalledCopySavesInThePlayersFolderEvenWhereItsFolderCouldBeWritten) {
+  StartDevice(true, true);  // as for the administrator
+  folder_.Write("game/tessarock.installed", "");
+  WriteGameFile("name1 = ANNA\n");
+  SettingsRecord record;
+  ASSERT_TRUE(LoadSettings(record));
+  EXPECT_STREQ(record.highScoreNames[0], L"ANNA");
+  ASSERT_TRUE(SaveSettings(record));
+  EXPECT_EQ(ChosenSaveFolder(), SaveFolder::Player);
+  EXPECT_TRUE(std::filesystem::exists(PlayerFile()));
+  EXPECT_EQ(Read(GameFile()), "name1 = ANNA\n");
+}
+
 TEST_F(SaveLocationTest, AReadOnlyGameFolderWithoutAFileStartsFromTheDefaultsInThePlayersFolder) {
   StartDevice(false, true);
   SettingsRecord record;

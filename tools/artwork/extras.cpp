@@ -30,21 +30,57 @@ bool WritePackDescription(OutputFolder* out) {
   return out->Write("video\\Quiv.vsk", bytes);
 }
 
-bool WriteIcon(OutputFolder* out) {
-  // Four blocks, one of each colour and mark, on a rounded stone tile.
-  Image icon(64, 64, Rgba{0, 0, 0, 0});
-  for (int y = 0; y < 64; ++y) {
-    for (int x = 0; x < 64; ++x) {
-      const int qx = std::max({10 - x, x - 53, 0});
-      const int qy = std::max({10 - y, y - 53, 0});
-      if (qx * qx + qy * qy <= 100) {
-        icon.Set(x, y, Shade(palette::kSlate, 1.1 - 0.3 * (x + y) / 126.0));
+namespace {
+
+// Four blocks, one of each colour and mark, on a rounded stone tile; drawn for 64 pixels and
+// measured to any size, so every size is painted afresh rather than scaled.
+Image PaintIcon(int size) {
+  const double s = size / 64.0;
+  const double corner = 10 * s;
+  const double far = (size - 1) - corner;
+  Image icon(size, size, Rgba{0, 0, 0, 0});
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const double qx = std::max({corner - x, x - far, 0.0});
+      const double qy = std::max({corner - y, y - far, 0.0});
+      if (qx * qx + qy * qy <= corner * corner) {
+        icon.Set(x, y, Shade(palette::kSlate, 1.1 - 0.3 * (x + y) / (2.0 * (size - 1))));
       }
     }
   }
-  PaintBlock(&icon, 8, 8, 23, 0);
-  PaintBlock(&icon, 33, 8, 23, 1);
-  PaintBlock(&icon, 8, 33, 23, 2);
-  PaintBlock(&icon, 33, 33, 23, 3);
+  const int near = static_cast<int>(8 * s + 0.5);
+  const int second = static_cast<int>(33 * s + 0.5);
+  const int block = std::max(1, static_cast<int>(23 * s + 0.5));
+  const int corners[4][2] = {{near, near}, {second, near}, {near, second}, {second, second}};
+  for (int colour = 0; colour < 4; ++colour) {
+    if (size >= 32) {
+      PaintBlock(&icon, corners[colour][0], corners[colour][1], block, colour);
+      continue;
+    }
+    // Too small for the marks to read: plain colour, which is what the eye finds at that size.
+    for (int y = 0; y < block; ++y) {
+      for (int x = 0; x < block; ++x) {
+        icon.Set(corners[colour][0] + x, corners[colour][1] + y, BlockColour(colour));
+      }
+    }
+  }
+  return icon;
+}
+
+}  // namespace
+
+bool WriteIcon(OutputFolder* out) {
+  const Image icon = PaintIcon(64);
   return out->WritePicture("tessarock.png", EncodePng(icon, PngKind::kRgba), icon, 4);
+}
+
+bool WriteDesktopIcons(const std::string& themeFolder, std::string* error) {
+  for (const int size : kDesktopIconSizes) {
+    const std::string side = std::to_string(size);
+    const std::string path = themeFolder + "/" + side + "x" + side + "/apps/tessarock.png";
+    if (!OutputFolder::WriteFile(path, EncodePng(PaintIcon(size), PngKind::kRgba), error)) {
+      return false;
+    }
+  }
+  return true;
 }

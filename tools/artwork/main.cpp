@@ -1,5 +1,5 @@
 // tessarock_artwork: writes every picture, font, sound, the music and the reward-pack file of the
-// game into a game folder, and a contact sheet of all pictures.
+// game into a game folder, and a contact sheet of all pictures; or the desktop's icons.
 #include <cstdio>
 #include <string>
 
@@ -25,8 +25,14 @@ int Fail(const std::string& what) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--icons") {
+    std::string error;
+    return WriteDesktopIcons(argv[2], &error) ? 0 : Fail(error);
+  }
   if (argc < 2 || argc > 4) {
-    std::fprintf(stderr, "usage: tessarock_artwork <game folder> [contact sheet.png] [font folder]\n");
+    std::fprintf(stderr,
+                 "usage: tessarock_artwork <game folder> [contact sheet.png] [font folder]\n"
+                 "       tessarock_artwork --icons <icon theme folder>\n");
     return 2;
   }
   const std::string root = argv[1];
@@ -36,10 +42,9 @@ int main(int argc, char** argv) {
     return Fail(style.error());
   }
   OutputFolder out(root);
-  if (!WriteFonts(style, &out) || !WriteGameSprites(style, &out) ||
-      !WriteMenuButtons(style, &out) || !WriteBackgrounds(style, &out) ||
-      !WriteSoundEffects(&out) || !WriteMusic(&out) ||
-      !WritePackDescription(&out) || !WriteIcon(&out)) {
+  if (!WriteFonts(style, &out) || !WriteGameSprites(style, &out) || !WriteMenuButtons(style, &out) ||
+      !WriteBackgrounds(style, &out) || !WriteSoundEffects(&out) || !WriteMusic(&out) || !WritePackDescription(&out) ||
+      !WriteIcon(&out)) {
     return Fail(out.error());
   }
   if (argc > 2) {

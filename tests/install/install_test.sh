@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# An installed copy as a player gets it: `cmake --install` into a temporary prefix, the desktop
+# entry and the metainfo validated, the prefix made read-only; then the installed program answers
+# --version and --help, starts and ends cleanly on a signal, and a scripted game played on its
+# folder is saved in the player's folder. Last, the Debian package made from the same rules.
+#   install_test.sh <build folder> <installed_play> <app id> [deb]
+set -euo pipefail
+build="$1"
+play="$2"
+id="$3"
+what="${4:-install}"
+
+tmp="$(mktemp -d)"
+trap 'chmod -R u+w "$tmp" 2>/dev/null; rm -rf "$tmp"' EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+need() {
+  command -v "$1" >/dev/null || fail "$1 is missing (scripts/setup.sh installs it)"
+}
+
+if [ "$what" = deb ]; then
+  need dpkg-deb
+  need dpkg-shlibdeps
+  (cd "$tmp" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/pkg" >"$tmp/cpack.log" 2>&1) ||
+    { cat "$tmp/cpack.log"; fail "cpack"; }
+  deb="$(ls "$tmp"/pkg/tessarock_*.deb)"
+  info="$(dpkg-deb -f "$deb" Package Version Architecture Depends Section)"
+  echo "$info"
+  depends="$(dpkg-deb -f "$deb" Depends)"
+  for lib in libsdl2 libmikmod libpng16 libjpeg62-turbo libc6; do
+    grep -q "$lib" <<<"$depends" || fail "the package does not depend on $lib: $depends"
+  done
+  contents="$(dpkg-deb -c "$deb")"
+  for f in ./usr/bin/tessarock ./usr/lib/tessarock/tessarock ./usr/lib/tessarock/menu/font.png \
+           ./usr/lib/tessarock/tessarock.installed "./usr/share/applications/$id.desktop" \
+           "./usr/share/metainfo/$id.metainfo.xml" ./usr/share/icons/hicolor/48x48/apps/tessarock.png \
+           ./usr/share/man/man6/tessarock.6; do
+    grep -q " $f\( \|$\)" <<<"$contents" || fail "$f is not in the package"
+  done
+  grep -q "Tessarock.dat" <<<"$contents" && fail "the package carries a data file"
+  echo "package $(basename "$deb"): $(stat -c %s "$deb") bytes"
+  exit 0
+fi
+
+need desktop-file-validate
+need appstreamcli
+need file
+prefix="$tmp/prefix"
+cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" || { cat "$tmp/install.log"; fail "cmake --install"; }
+for f in bin/tessarock lib/tessarock/tessarock lib/tessarock/menu/font.png lib/tessarock/audio/music.xm \
+         lib/tessarock/tessarock.installed "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
+         share/man/man6/tessarock.6; do
+  [ -e "$prefix/$f" ] || fail "$f was not installed"
+done
+[ -L "$prefix/bin/tessarock" ] || fail "bin/tessarock is not a link to the game folder's executable"
+[ -e "$prefix/lib/tessarock/Tessarock.dat" ] && fail "a data file was installed"
+for size in 16 22 24 32 48 64 128 256; do
+  icon="$prefix/share/icons/hicolor/${size}x${size}/apps/tessarock.png"
+  file "$icon" | grep -q "PNG image data, $size x $size" || fail "no $size x $size icon: $(file "$icon")"
+done
+desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
+
+chmod -R a-w "$prefix"
+export HOME="$tmp/home"
+export XDG_RUNTIME_DIR="$tmp/run"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset XDG_DATA_HOME
+player="$HOME/.local/share/tessarock"
+
+"$prefix/bin/tessarock" --version | grep -q '^Tessarock [0-9]' || fail "--version"
+help="$("$prefix/bin/tessarock" --help)"
+grep -q "F12" <<<"$help" || fail "--help lists no keys"
+grep -q "This copy: $player/Tessarock.dat" <<<"$help" || fail "--help does not name the player's file: $help"
+
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$prefix/bin/tessarock" 2>"$tmp/stderr" &
+pid=$!
+sleep 2
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+[ "$status" -eq 0 ] || { cat "$tmp/stderr"; fail "the installed game ended with $status"; }
+[ -e "$prefix/lib/tessarock/Tessarock.dat" ] && fail "the installed game wrote into its own folder"
+
+"$play" "$prefix/lib/tessarock" "$player" || fail "the scripted game on the installed copy"
+echo "installed copy in $prefix: started, played and saved in $player"
