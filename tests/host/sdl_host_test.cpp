@@ -82,6 +82,13 @@ class SdlHostTest : public testing::Test {
     e.button.clicks = clicks;
     SDL_PushEvent(&e);
   }
+  static void PushWindow(uint8_t what) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    SDL_PushEvent(&e);
+  }
   static void PushMotion(int32_t x, int32_t y) {
     SDL_Event e;
     SDL_zero(e);
@@ -175,16 +182,9 @@ TEST_F(SdlHostTest, TheLeftButtonIsTheStylusAndMovesOnlyWhileItTouches) {
 
 TEST_F(SdlHostTest, FocusAndClosingBecomeActivationAndTheCloseCommand) {
   Drain();
-  const auto pushWindow = [](uint8_t what) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = what;
-    SDL_PushEvent(&e);
-  };
-  pushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
-  pushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
-  pushWindow(SDL_WINDOWEVENT_RESTORED);
+  PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+  PushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+  PushWindow(SDL_WINDOWEVENT_RESTORED);
   SDL_Event quit;
   SDL_zero(quit);
   quit.type = SDL_QUIT;
@@ -244,15 +244,8 @@ TEST_F(SdlHostTest, TerminationSignalsBecomeTheCloseCommand) {
 
 TEST_F(SdlHostTest, LosingTheFocusOrMinimisingDeactivatesAndAWindowIsNotMinimisedForIt) {
   Drain();
-  const auto pushWindow = [](uint8_t what) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = what;
-    SDL_PushEvent(&e);
-  };
-  pushWindow(SDL_WINDOWEVENT_MINIMIZED);
-  pushWindow(SDL_WINDOWEVENT_RESTORED);
+  PushWindow(SDL_WINDOWEVENT_MINIMIZED);
+  PushWindow(SDL_WINDOWEVENT_RESTORED);
   const std::vector<host::Message> got = Drain();
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0].message, host::kMsgActivate);
