@@ -39,6 +39,7 @@ void MenuEnterScore::LoadResources() {
   // The OK button's height, so that the tops of the two buttons line up.
   backspaceButton.SetPosition(kButtonMargin, size.height - okButton.height - kButtonMargin);
   focusIndex = 0;
+  typingOnKeyboard = false;
 }
 
 void MenuEnterScore::SetActive(bool on) {
@@ -176,9 +177,15 @@ void MenuEnterScore::HandleTypedText() {
   for (int32_t i = 0; i < count; ++i) {
     const wchar_t c = input.typedText[i];
     if (c == L'\r') {
-      OnOk();
-      return;
+      // On a Smartphone, Return is also the start key that picks the cursor's cell; it is OK once
+      // the player types on the keyboard.
+      if (!IsSmartphone() || typingOnKeyboard) {
+        OnOk();
+        return;
+      }
+      continue;
     }
+    typingOnKeyboard = true;
     if (c == L'\b') {
       OnBackspace();
     } else if (c == L' ') {

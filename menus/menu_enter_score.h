@@ -39,6 +39,8 @@ class MenuEnterScore : public Screen {
   wchar_t typedName[kMaxNameLength + 1] = {};
   int32_t typedLength = 0;
   uint32_t previousHeldKeys = 0;
+  // Something was typed on a keyboard since the screen was laid out (every showing lays it out).
+  bool typingOnKeyboard = false;
 
  private:
   struct Grid {
@@ -50,6 +52,7 @@ class MenuEnterScore : public Screen {
   MenuManager& Manager() const;
   Grid GridLayout() const;
   void HandleSmartphoneKeys();
-  // A desktop keyboard beside the grid: letters and space type, Backspace deletes, Return is OK.
+  // A desktop keyboard beside the grid: letters and space type, Backspace deletes, Return is OK
+  // (on a Smartphone once something was typed: until then Return is the start key on the cursor).
   void HandleTypedText();
 };

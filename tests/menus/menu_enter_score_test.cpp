@@ -234,6 +234,21 @@ TEST_P(MenuEnterScoreKeyboardTest, LettersTypeBackspaceDeletesAndReturnIsOk) {
   EXPECT_STREQ(menus_->settings.highScoreNames[6], L"FENRA") << "entered once";
 }
 
+TEST_P(MenuEnterScoreKeyboardTest, BeforeAnyTypingReturnIsTheSmartphonesStartKeyOnTheCursor) {
+  ShowEntry();
+  entry().focusIndex = 3;
+  PressReturn();
+  if (GetParam()) {
+    EXPECT_STREQ(entry().typedName, L"C") << "the cursor's letter, as the start key picks it";
+    EXPECT_EQ(menus_->current, &entry());
+    Type(L"x");
+    PressReturn();
+    EXPECT_STREQ(menus_->settings.highScoreNames[5], L"CX") << "once typing, Return is OK";
+  } else {
+    EXPECT_STREQ(menus_->settings.highScoreNames[5], L"") << "a Pocket PC has no cursor: Return is OK";
+  }
+}
+
 TEST_P(MenuEnterScoreKeyboardTest, TextTypedOnAnotherScreenDoesNotReachTheName) {
   Type(L"xyz");  // on the intro, before the name entry is shown
   ShowEntry();
