@@ -41,16 +41,16 @@ int main(int argc, char** argv) {
     GameScreen& game = menus.gameScreen;
     run.WaitForScreen("the intro", &menus.menuIntro, [&run] { run.Host().Tap(120, 160); });
     run.WaitForScreen("the main menu", &menus.menuMain, [&] { run.TapCentre(menus.menuMain.startButton); });
-    run.WaitFor("play", [&] { return run.Settled(&game) && game.state == GameScreen::Playing; }, [&] {
-      const int32_t cell = screens::FindGroup(game.grid);
+    run.WaitFor("play", [&] { return run.Settled(&game) && game.core.state == GameScreen::Playing; }, [&] {
+      const int32_t cell = screens::FindGroup(game.core.grid);
       if (cell >= 0) {
-        run.Host().Tap(game.fieldX + (cell % kFieldColumns) * game.cellWidth + game.cellWidth / 2,
-                       game.fieldY + (cell / kFieldColumns) * game.cellHeight + game.cellHeight / 2);
+        run.Host().Tap(game.fieldX + (cell % kFieldColumns) * game.core.cellWidth + game.core.cellWidth / 2,
+                       game.fieldY + (cell / kFieldColumns) * game.core.cellHeight + game.core.cellHeight / 2);
       }
     });
     run.WaitFrames(40);
     run.Then("quit", [&run] { run.TapQuitButton(); });
-    run.WaitFor("the question", [&] { return game.state == GameScreen::ConfirmQuit; }, [&run] { run.TapYes(); });
+    run.WaitFor("the question", [&] { return game.core.state == GameScreen::ConfirmQuit; }, [&run] { run.TapYes(); });
     run.WaitForScreen("the main menu again", &menus.menuMain);
     if (!run.Run()) {
       return Fail(run.Problem());
