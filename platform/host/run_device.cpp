@@ -3,7 +3,6 @@
 
 #include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -17,9 +16,7 @@ namespace {
 
 // Where this copy keeps "Tessarock.dat" now, by the save location's rule.
 std::string FilesHelp() {
-  char buffer[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  std::string folder = n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+  std::string folder = device_system::NativePath(device_system::ExecutablePath());
   folder.resize(folder.rfind('/') == std::string::npos ? 0 : folder.rfind('/'));
   const std::string player = UserDataFolder();
   std::string text =
