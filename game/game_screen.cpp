@@ -98,15 +98,15 @@ struct Area {
 }  // namespace
 
 GameScreen::GameScreen()
-    : blockSheet(sharedKitLibrary),
-      scorePanel(std::make_unique<CGapiSurface>(sharedKitLibrary)),
-      messagePanel(std::make_unique<CGapiSurface>(sharedKitLibrary)),
-      quitButton(sharedKitLibrary),
+    : messagePanel(std::make_unique<CGapiSurface>(sharedKitLibrary)),
       muteButton(sharedKitLibrary),
-      cursorImage(sharedKitLibrary),
-      cursorImage2(sharedKitLibrary),
       lastCursorMove(host::CurrentHost().TickCount()),
-      troubleWarning(sharedKitLibrary) {
+      troubleWarning(sharedKitLibrary),
+      blockSheet(sharedKitLibrary),
+      scorePanel(std::make_unique<CGapiSurface>(sharedKitLibrary)),
+      quitButton(sharedKitLibrary),
+      cursorImage(sharedKitLibrary),
+      cursorImage2(sharedKitLibrary) {
   SetScoreText();
   SetLinesText();
 }

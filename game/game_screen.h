@@ -60,30 +60,16 @@ class GameScreen : public Screen {
 
   GameCore core;
 
+  // What tests and the screenshot tool look at.
   int32_t layoutWidth = 0;
-  int32_t layoutHeight = 0;
-  CSpriteSurface blockSheet;
-  std::unique_ptr<CGapiSurface> scorePanel;
   std::unique_ptr<CGapiSurface> messagePanel;
-  CSpriteSurface quitButton;
   CSpriteSurface muteButton;
-  CSpriteSurface cursorImage;
-  CSpriteSurface cursorImage2;
-  int32_t cursorSize = 0;
-  int32_t cursorSize2 = 0;
   wchar_t linesText[12] = {};
   wchar_t scoreText[12] = {};
   wchar_t levelText[20] = {};
-  RewardPack* currentPack = nullptr;
-  SoundEffect newBlockSound;
   SoundEffect explodeSound;
   SoundEffect gameOverSound;
-  SoundEffect rowUpSound;
-  SoundEffect columnMergeSound;
-  SoundEffect wellDoneSound;
-  SoundEffect startTroubleSound;
   SoundEffect troubleSound;
-  SoundEffect levelStartSound;
   int32_t cursorColumn = 7;
   int32_t cursorRow = 14;
   int32_t fieldX = 0;
@@ -93,7 +79,6 @@ class GameScreen : public Screen {
   std::unique_ptr<CGapiBitmapFont> smallFont;
   uint32_t lastCursorMove = 0;
   int32_t confirmChoice = 0;
-  uint32_t confirmKeys = 0;
   // The trouble loop was started and has not been stopped since: only then is its voice ours to stop.
   bool troublePlaying = false;
   TroubleWarning troubleWarning;
@@ -121,5 +106,21 @@ class GameScreen : public Screen {
   void DrawScore(CGapiSurface* target);
   void DrawButtons(CGapiSurface* target);
 
+  int32_t layoutHeight = 0;
+  CSpriteSurface blockSheet;
+  std::unique_ptr<CGapiSurface> scorePanel;
+  CSpriteSurface quitButton;
+  CSpriteSurface cursorImage;
+  CSpriteSurface cursorImage2;
+  int32_t cursorSize = 0;
+  int32_t cursorSize2 = 0;
+  RewardPack* currentPack = nullptr;
+  SoundEffect newBlockSound;
+  SoundEffect rowUpSound;
+  SoundEffect columnMergeSound;
+  SoundEffect wellDoneSound;
+  SoundEffect startTroubleSound;
+  SoundEffect levelStartSound;
+  uint32_t confirmKeys = 0;
   GameMenus* menus_ = nullptr;
 };
