@@ -11,7 +11,7 @@
 # for its environment (LABEL=PATH,TESSAROCK_PRESENT=texture); the default is
 # build/Tessarock/tessarock of this repository. Each is copied into a fresh folder with links to its
 # data, so no saved game, score or remembered window choice of the player's is read or written.
-# Needs Xvfb and xdotool (apt-get install xvfb xdotool).
+# Needs Xvfb, xdotool and xwininfo (apt-get install xvfb xdotool x11-utils).
 set -euo pipefail
 
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -31,8 +31,8 @@ while [ $# -gt 0 ]; do
   esac
 done
 [ ${#games[@]} -eq 0 ] && games=("Tessarock=$top/build/Tessarock/tessarock")
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "$0: needs $tool (apt-get install xvfb xdotool)" >&2; exit 2; }
+for tool in Xvfb xdotool xwininfo; do
+  command -v "$tool" >/dev/null || { echo "$0: needs $tool (apt-get install xvfb xdotool x11-utils)" >&2; exit 2; }
 done
 
 work="$(mktemp -d /tmp/tessarock_bench_XXXXXX)"
@@ -76,12 +76,18 @@ measure() {
     'BEGIN {printf "%.2f %.2f %s", (b - a) * 100 / t / s, (y - x) * 100 / t / s, r}'
 }
 
-# Waits for a visible window of that name; prints its id.
+# Waits (up to a minute) for a mapped, viewable window that xdotool finds with these search
+# options; prints its id. (xdotool's own --onlyvisible, and --name, miss Qt's main windows.)
 find_window() {
   local wid=""
-  for _ in $(seq 1000); do
-    wid="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)"
-    [ -n "$wid" ] && { echo "$wid"; return 0; }
+  local end=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$end" ]; do
+    for wid in $(xdotool search "$@" 2>/dev/null || true); do
+      if xwininfo -id "$wid" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+        echo "$wid"
+        return 0
+      fi
+    done
     sleep 0.01
   done
   return 1
@@ -133,7 +139,7 @@ for spec in "${games[@]}"; do
       start="$(date +%s.%N)"
       env "${environment[@]}" "$folder/tessarock" --scale "$scale" >"$work/game.log" 2>&1 &
       app_pid=$!
-      wid="$(find_window '^Tessarock$')" || { echo "$label did not open its window:" >&2; cat "$work/game.log" >&2; exit 1; }
+      wid="$(find_window --name '^Tessarock$')" || { echo "$label did not open its window:" >&2; cat "$work/game.log" >&2; exit 1; }
       up="$(since "$start")"
       sleep 2
       read -r intro intro_x _ <<<"$(measure "$app_pid" sleep "$seconds")"
@@ -157,17 +163,24 @@ if [ "$peer" -eq 1 ] && [ -n "$klickety" ]; then
   for run in $(seq "$runs"); do
     rm -rf "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" && mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME"
     start="$(date +%s.%N)"
-    "$klickety" >"$work/peer.log" 2>&1 &
-    app_pid=$!
-    wid="$(find_window 'Klickety')" || { echo "Klickety did not open its window:" >&2; cat "$work/peer.log" >&2; exit 1; }
+    # A KDE program ends at once without a session bus; Xvfb has none of its own.
+    if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && command -v dbus-run-session >/dev/null; then
+      dbus-run-session -- "$klickety" >"$work/peer.log" 2>&1 &
+    else
+      "$klickety" >"$work/peer.log" 2>&1 &
+    fi
+    runner=$!
+    wid="$(find_window --classname '^klickety$')" || { echo "Klickety did not open its window:" >&2; cat "$work/peer.log" >&2; exit 1; }
     up="$(since "$start")"
+    app_pid="$(pgrep -P "$runner" -x klickety || echo "$runner")"
     sleep 4
     # Klickety opens on a game waiting for its first click: its still screen and its play.
     read -r still still_x _ <<<"$(measure "$app_pid" sleep "$seconds")"
     eval "$(xdotool getwindowgeometry --shell "$wid")"
     read -r play play_x rss <<<"$(measure "$app_pid" tapping "$wid" $((WIDTH / 5)) $((HEIGHT / 4)) $((WIDTH * 3 / 5)) $((HEIGHT / 2)))"
     row "Klickety $(dpkg-query -W -f='${Version}' klickety 2>/dev/null)" "$up" "$still ($still_x)" "(same screen)" "$play ($play_x)" "$rss"
-    kill "$app_pid" 2>/dev/null && wait "$app_pid" 2>/dev/null || true
+    kill "$app_pid" 2>/dev/null || true
+    wait "$runner" 2>/dev/null || true
     app_pid=""
   done
 elif [ "$peer" -eq 1 ]; then
