@@ -10,8 +10,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <vector>
 
 #include "platform/host/device_options.h"
+#include "platform/host/file_read.h"
+#include "platform/host/user_folders.h"
 
 namespace host {
 namespace {
@@ -53,15 +56,8 @@ bool MakeFolders(const std::string& folder) {
 }  // namespace
 
 std::string DesktopChoicesFolder() {
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config != nullptr && config[0] == '/') {
-    return std::string(config) + "/tessarock";
-  }
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] == '/') {
-    return std::string(home) + "/.config/tessarock";
-  }
-  return {};
+  const std::string config = UserFolder("XDG_CONFIG_HOME", ".config");
+  return config.empty() ? config : config + "/tessarock";
 }
 
 DesktopChoices LoadDesktopChoices(const std::string& folder) {
@@ -69,27 +65,10 @@ DesktopChoices LoadDesktopChoices(const std::string& folder) {
   if (folder.empty()) {
     return choices;
   }
-  const std::string path = folder + "/" + kFileName;
-  // Not blocking: a FIFO put in its place must not stop the start.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    return choices;
-  }
-  struct stat info {};
-  std::string text;
-  if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    text.resize(kMaxFileBytes);
-    size_t got = 0;
-    while (got < text.size()) {
-      const ssize_t n = read(fd, text.data() + got, text.size() - got);
-      if (n <= 0) {
-        break;
-      }
-      got += static_cast<size_t>(n);
-    }
-    text.resize(got);
-  }
-  close(fd);
+  // Not waited on when a FIFO is put in its place; a longer file is not ours and is read no further.
+  std::vector<uint8_t> bytes;
+  ReadRegularFile(folder + "/" + kFileName, kMaxFileBytes, bytes);
+  const std::string text(bytes.begin(), bytes.end());
   std::istringstream lines(text);
   std::string line;
   while (std::getline(lines, line)) {
