@@ -1,11 +1,11 @@
 // CGapiApplication: the window, its message handling and the frame loop of every frame the game runs.
 #include "app/framework/gapi_application.h"
 
-#include <cstdio>
 #include <cwchar>
 #include <new>
 #include <string>
 
+#include "platform/host/utf8.h"
 #include "platform/kit/gapi_display.h"
 #include "platform/kit/gapi_lib.h"
 #include "platform/kit/gapi_rgba_surface.h"
@@ -216,16 +216,14 @@ void CGapiApplication::SaveScreenshot() {
   if (shown == nullptr || shown->Pixels() == nullptr) {
     return;
   }
-  const std::string path = Device().NewScreenshotPath();
+  host::Host& device = Device();
+  const std::string path = device.NewScreenshotPath();
   if (path.empty()) {
-    std::fputs("tessarock: no folder to keep a screenshot in\n", stderr);
+    device.Notice(L"no folder to keep a screenshot in");
     return;
   }
-  if (kit::SavePng565(path, shown->Pixels(), shown->Pitch(), shown->Width(), shown->Height()) < 0) {
-    std::fprintf(stderr, "tessarock: could not write the screenshot %s\n", path.c_str());
-  } else {
-    std::fprintf(stderr, "tessarock: screenshot saved as %s\n", path.c_str());
-  }
+  const bool saved = kit::SavePng565(path, shown->Pixels(), shown->Pitch(), shown->Width(), shown->Height()) >= 0;
+  device.Notice((saved ? L"screenshot saved as " : L"could not write the screenshot ") + host::Utf8ToWide(path));
 }
 
 intptr_t CGapiApplication::WindowProcedure(host::WindowHandle window, uint32_t message, uintptr_t wParam,

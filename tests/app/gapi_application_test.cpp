@@ -291,6 +291,8 @@ TEST_F(GapiApplicationScreenshotTest, F12KeepsTheDisplayAsShownAtItsOwnSizeAndRe
   EXPECT_EQ(image.width, 176);
   EXPECT_EQ(image.height, 220);
   EXPECT_EQ(image.pixels[0] & 0xFFFFFFu, 0x0000FFu) << "the frame shown when F12 went down";
+  const std::vector<std::wstring> told = {L"screenshot saved as " + std::wstring(path.begin(), path.end())};
+  EXPECT_EQ(device_.Notices(), told) << "the player is told where it went";
   std::remove(path.c_str());
 }
 
