@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,23 @@ class MixLevels : public testing::Test {
     LoadMusic(&music_, ModulePath(L"audio\\music.xm"));
     ASSERT_TRUE(music_.Loaded());
   }
+  // One effect alone, as the game plays it, measured over its own length (given in seconds).
+  sound::MixLevel PlayAlone(const char* name, double* seconds = nullptr) {
+    SoundEffect effect;
+    Load(&effect, name);
+    const double length = sound::EffectSeconds(effect);
+    const size_t mark = render_.Mark();
+    // The trouble effect loops in the game; one turn of the loop is the sound.
+    EXPECT_TRUE(SoundPlayer().PlayEffect(&effect, std::string(name) == "trouble")) << name;
+    render_.Seconds(length + 0.5);
+    const sound::MixLevel level = render_.LevelFrom(render_.FirstSound(mark), length);
+    SoundPlayer().StopEffects();
+    render_.Seconds(0.2);
+    if (seconds != nullptr) {
+      *seconds = length;
+    }
+    return level;
+  }
   // Frames from the start of the render to the one whose mix holds `sample`.
   static int FrameOf(size_t sample) {
     return static_cast<int>(static_cast<double>(sample / 2) / kSampleRate * sound::MixRender::kFramesPerSecond);
@@ -60,24 +78,22 @@ class MixLevels : public testing::Test {
 TEST_F(MixLevels, EveryEffectPlaysAtItsWrittenLevel) {
   std::printf("%-13s %6s %9s %9s\n", "effect", "length", "RMS dBFS", "peak dBFS");
   for (const mix::EffectLevel& target : mix::kEffects) {
-    SoundEffect effect;
-    Load(&effect, target.name);
-    const double seconds = sound::EffectSeconds(effect);
-    const size_t mark = render_.Mark();
-    // The trouble effect loops in the game; one turn of the loop is the sound.
-    ASSERT_TRUE(SoundPlayer().PlayEffect(&effect, std::string(target.name) == "trouble"));
-    render_.Seconds(seconds + 0.5);
-    const sound::MixLevel level = render_.LevelFrom(render_.FirstSound(mark), seconds);
+    double seconds = 0.0;
+    const sound::MixLevel level = PlayAlone(target.name, &seconds);
     std::printf("%-13s %5.2fs %9.1f %9.1f\n", target.name, seconds, level.rmsDbfs, level.peakDbfs);
     EXPECT_NEAR(level.rmsDbfs, target.rmsDbfs, kTolerance) << target.name;
     EXPECT_NEAR(level.peakDbfs, target.peakDbfs, kTolerance) << target.name;
     EXPECT_EQ(level.clamped, 0u) << target.name;
-    SoundPlayer().StopEffects();
-    render_.Seconds(0.2);
   }
 }
 
 TEST_F(MixLevels, TheMusicPlaysAtItsWrittenLevelUnderTheRewards) {
+  // The rewards first: once started, the music plays on.
+  const char* const rewards[] = {"explode", "welldone", "levelstart"};
+  double rewardRms[std::size(rewards)];
+  for (size_t i = 0; i < std::size(rewards); ++i) {
+    rewardRms[i] = PlayAlone(rewards[i]).rmsDbfs;
+  }
   LoadTheMusic();
   const double seconds = sound::MusicSeconds(music_);
   ASSERT_GT(seconds, 30.0);
@@ -99,13 +115,10 @@ TEST_F(MixLevels, TheMusicPlaysAtItsWrittenLevelUnderTheRewards) {
   EXPECT_NEAR(level.rmsDbfs, mix::kMusicRmsDbfs, kTolerance);
   EXPECT_NEAR(level.peakDbfs, mix::kMusicPeakDbfs, kTolerance);
   EXPECT_EQ(level.clamped, 0u);
-  // Under every reward, by about 6 dB.
-  for (const char* reward : {"explode", "welldone", "levelstart"}) {
-    for (const mix::EffectLevel& e : mix::kEffects) {
-      if (std::string(e.name) == reward) {
-        EXPECT_GE(e.rmsDbfs - mix::kMusicRmsDbfs, 4.0) << reward;
-      }
-    }
+  // Under every reward as they really mix, by about 6 dB: each within 2 dB of its written level
+  // alone would still let them meet.
+  for (size_t i = 0; i < std::size(rewards); ++i) {
+    EXPECT_GE(rewardRms[i] - level.rmsDbfs, 4.0) << rewards[i];
   }
 }
 
