@@ -55,11 +55,16 @@ echo "=== web build (emcc), its suites under node, the game in headless Chromium
 ctest --test-dir "$top/build-web" -j "$jobs" --output-on-failure | tee "$top/build-web/ctest.log"
 echo "Not built for the web:"
 sed 's/^/  /' "$top/build-web/skipped_tests.txt"
+# The browser test compares the page's pictures with the native headless screenshots.
+ninja -C "$top/build" screens >/dev/null
+python3 -u "$top/tests/web/browser_test.py" "$top/build-web/site" "$top/build/screens" | tee "$top/build-web/browser.log"
 
 total=0
 for log in "$top/build/ctest.log" "$top/build-asan/ctest.log" "$top/build-web/ctest.log"; do
   n="$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -n 1)"
   total=$((total + ${n:-0}))
 done
+browser="$(sed -n 's/^browser: \([0-9]*\) passed.*/\1/p' "$top/build-web/browser.log" | tail -n 1)"
+total=$((total + ${browser:-0}))
 echo "all builds, tests and fuzz targets passed"
 echo "ctest: ${total} passed, 0 failed"

@@ -1,0 +1,469 @@
+#!/usr/bin/env python3
+"""The game in headless Chromium, driven over the DevTools protocol: the site loads without an
+exception, the intro ends on a tap, the main menu is pixel for pixel the native headless one,
+the music switch survives a reload, a game scores, a suspended game continues on the same grid
+after a reload, a Smartphone plays with keys only, and a high-score name past ASCII reads back
+whole. Prints 'N passed, N failed' and exits non-zero on any failure.
+
+usage: browser_test.py SITE_FOLDER NATIVE_SCREENS_FOLDER"""
+
+import base64
+import json
+import os
+import struct
+import sys
+import time
+import traceback
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import devtools  # noqa: E402
+
+# Colour levels the browser's picture may differ from the native one by (565 to 888 rounding).
+TOLERANCE = 2
+
+
+def read_png(path):
+    """(width, height, RGBA bytes) of an 8-bit RGB or RGBA PNG, as our encoder writes them."""
+    data = open(path, "rb").read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", path
+    pos, idat, width = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            assert depth == 8 and colour in (2, 6) and interlace == 0, (path, depth, colour)
+            channels = 4 if colour == 6 else 3
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    out = bytearray()
+    previous = bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = previous[i]
+            c = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + b) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 0xFF
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 0xFF
+        previous = line
+        if channels == 4:
+            out += line
+        else:
+            for x in range(width):
+                out += line[x * 3:x * 3 + 3] + b"\xff"
+    return width, height, bytes(out)
+
+
+def write_png(path, frame):
+    """Writes a frame (w, h, rgba) as a PNG, to look at what a failed check saw."""
+    w, h, pixels = frame
+    raw = b"".join(b"\x00" + pixels[y * w * 4:(y + 1) * w * 4] for y in range(h))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def largest_difference(a, b, region=None):
+    """The largest colour difference of two frames (w, h, rgba), over region (x0, y0, x1, y1)."""
+    (w, h, pa), (w2, h2, pb) = a, b
+    assert (w, h) == (w2, h2), ((w, h), (w2, h2))
+    x0, y0, x1, y1 = region or (0, 0, w, h)
+    worst = 0
+    for y in range(y0, y1):
+        row = y * w * 4
+        for x in range(x0, x1):
+            i = row + x * 4
+            worst = max(worst, abs(pa[i] - pb[i]), abs(pa[i + 1] - pb[i + 1]), abs(pa[i + 2] - pb[i + 2]))
+    return worst
+
+
+def crop(frame, region):
+    w, _, pixels = frame
+    x0, y0, x1, y1 = region
+    return bytes(b for y in range(y0, y1) for b in pixels[(y * w + x0) * 4:(y * w + x1) * 4])
+
+
+# Records every frame the game puts on the canvas: its time since navigation and 64 sample pixels.
+FRAME_HOOK = """
+(() => {
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  window.__frames = [];
+  CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
+    if (window.__frames.length < 200) {
+      const samples = [];
+      for (let k = 0; k < 64; ++k) {
+        const x = Math.floor((k % 8 + 0.5) * image.width / 8), y = Math.floor((Math.floor(k / 8) + 0.5) * image.height / 8);
+        const i = (y * image.width + x) * 4;
+        samples.push(image.data[i], image.data[i + 1], image.data[i + 2]);
+      }
+      window.__frames.push([performance.now(), image.width, image.height, samples]);
+    }
+    return put.call(this, image, ...rest);
+  };
+})();
+"""
+
+READ_CANVAS = """
+(() => {
+  const c = document.getElementById('canvas');
+  const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  let s = '';
+  for (let i = 0; i < d.length; i += 8192) { s += String.fromCharCode.apply(null, d.subarray(i, i + 8192)); }
+  return [c.width, c.height, btoa(s)];
+})()
+"""
+
+# The game folder's file as IndexedDB holds it now (IDBFS keeps one record per path), as bytes.
+READ_STORED = """
+new Promise((resolve) => {
+  const open = indexedDB.open('/Tessarock');
+  open.onerror = () => resolve(null);
+  open.onsuccess = () => {
+    const db = open.result;
+    if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); resolve(null); return; }
+    const get = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').get(%s);
+    get.onsuccess = () => { db.close(); resolve(get.result && get.result.contents ? Array.from(get.result.contents) : null); };
+    get.onerror = () => { db.close(); resolve(null); };
+  };
+})
+"""
+
+
+class Game:
+    def __init__(self, browser, url):
+        self.b = browser
+        self.url = url
+
+    def open(self, query="", first_frame=True):
+        self.b.take_events("Runtime.exceptionThrown")
+        self.b.call("Page.navigate", url=self.url + query)
+        if first_frame:
+            self.b.wait_until("window.Module && window.Module.calledRun && document.getElementById('canvas').width > 1 "
+                              "&& window.__frames && window.__frames.length > 0", 30, "the game's first frame")
+
+    def frame(self):
+        w, h, data = self.b.evaluate(READ_CANVAS)
+        return w, h, base64.b64decode(data)
+
+    def point(self, x, y):
+        left, top, scale = self.b.evaluate(
+            "(() => { const c = document.getElementById('canvas'); const r = c.getBoundingClientRect();"
+            " return [r.left, r.top, r.width / c.width]; })()")
+        return left + (x + 0.5) * scale, top + (y + 0.5) * scale
+
+    def tap(self, x, y):
+        px, py = self.point(x, y)
+        self.b.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": px, "y": py}])
+        time.sleep(0.08)
+        self.b.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        time.sleep(0.08)
+
+    KEYS = {"Enter": 13, "ArrowUp": 38, "ArrowDown": 40, "ArrowLeft": 37, "ArrowRight": 39, "KeyZ": 90}
+
+    def key(self, code):
+        vk = self.KEYS[code]
+        name = {"Enter": "Enter", "KeyZ": "z"}.get(code, code)
+        for kind in ("rawKeyDown", "keyUp"):
+            self.b.call("Input.dispatchKeyEvent", type=kind, windowsVirtualKeyCode=vk, nativeVirtualKeyCode=vk,
+                        code=code, key=name)
+            time.sleep(0.06)
+
+    def wait_for_frame(self, want, what, timeout=20, region=None):
+        deadline = time.monotonic() + timeout
+        worst = None
+        while time.monotonic() < deadline:
+            got = self.frame()
+            if (got[0], got[1]) == (want[0], want[1]):
+                worst = largest_difference(got, want, region)
+                if worst <= TOLERANCE:
+                    return got
+            time.sleep(0.15)
+        raise AssertionError("%s never showed (closest: %s levels apart)" % (what, worst))
+
+    def wait_for_change(self, before, region, what, timeout=10, act=None):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if act:
+                act()
+            got = self.frame()
+            if crop(got, region) != crop(before, region):
+                return got
+            time.sleep(0.1)
+        raise AssertionError("%s: nothing changed" % what)
+
+    def settled(self, timeout=10):
+        """The frame once two looks 400 ms apart agree."""
+        deadline = time.monotonic() + timeout
+        last = self.frame()
+        while time.monotonic() < deadline:
+            time.sleep(0.4)
+            now = self.frame()
+            if now == last:
+                return now
+            last = now
+        return last
+
+    def stored(self, path="/Tessarock/Tessarock.dat"):
+        data = self.b.evaluate(READ_STORED % json.dumps(path), await_promise=True)
+        return None if data is None else bytes(v & 0xFF for v in data)
+
+    def wait_stored(self, predicate, what, timeout=10):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            data = self.stored()
+            if data is not None and predicate(data):
+                return data
+            time.sleep(0.1)
+        raise AssertionError("IndexedDB never held %s" % what)
+
+    def exceptions(self):
+        found = [e["params"]["exceptionDetails"] for e in self.b.take_events("Runtime.exceptionThrown")]
+        message = self.b.evaluate("document.getElementById('message').textContent")
+        return [d.get("exception", {}).get("description", d.get("text")) for d in found], message
+
+
+def value_of(data, key):
+    for line in data.split(b"\n"):
+        k, _, v = line.partition(b" = ")
+        if k == key:
+            return v
+    return None
+
+
+# The intro without its caption, which pulses.
+INTRO_REGION = (0, 0, 240, 250)
+# The game's places at 240 x 320 (Pocket PC), as its layout puts them.
+START = (120, 90)
+MUSIC = (120, 140)                   # without a suspended game
+CONTINUE = (120, 115)                # with one
+MUSIC_REGION = (65, 130, 175, 150)
+HIGH_SCORES = (120, 165)
+QUIT = (226, 304)
+YES = (90, 130)
+SCORE_REGION = (30, 294, 110, 310)
+CELL = 16
+
+
+class BrowserTest:
+    def __init__(self, site_folder, screens_folder):
+        self.screens = screens_folder
+        self.results = []
+        self.site = devtools.Site(site_folder)
+        chromium = devtools.find_chromium()
+        if chromium is None:
+            raise SystemExit("no Chromium on PATH (install Debian's chromium, or set TESSAROCK_CHROMIUM)")
+        self.b = devtools.Browser(chromium)
+        print("browser:", self.b.call("Browser.getVersion").get("product"))
+        self.b.call("Runtime.enable")
+        self.b.call("Page.enable")
+        self.b.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
+        self.b.call("Page.addScriptToEvaluateOnNewDocument", source=FRAME_HOOK)
+        self.game = Game(self.b, self.site.url)
+
+    def native(self, size, kind, name):
+        return read_png(os.path.join(self.screens, "%s_%s" % (size, kind), name))
+
+    def check(self, name, test):
+        try:
+            test()
+            self.results.append((name, True))
+            print("PASS", name)
+        except Exception:  # a failed check is reported and the next one runs
+            self.results.append((name, False))
+            print("FAIL", name)
+            traceback.print_exc()
+
+    def close(self):
+        self.b.close()
+        self.site.close()
+
+    # --- the checks ----------------------------------------------------------------------------
+    def loads_without_exception(self):
+        g = self.game
+        g.open()
+        intro = self.native("240x320", "pocketpc", "02_intro.png")
+        g.wait_for_frame(intro, "the intro", region=INTRO_REGION)
+        frames = self.b.evaluate("window.__frames")
+        first = frames[0][0]
+        _, _, pixels = intro
+        shown = None
+        for t, w, h, samples in frames:
+            expected = []
+            for k in range(64):
+                x = int((k % 8 + 0.5) * w / 8)
+                y = int((k // 8 + 0.5) * h / 8)
+                i = (y * w + x) * 4
+                expected += pixels[i:i + 3]
+            upper = 3 * 8 * 6  # the sample rows above the caption
+            if (w, h) == (240, 320) and max(abs(a - b) for a, b in zip(samples[:upper], expected[:upper])) <= TOLERANCE:
+                shown = t
+                break
+        print("  navigation to first frame: %.0f ms, to first intro frame: %s ms"
+              % (first, "%.0f" % shown if shown is not None else "?"))
+        errors, message = g.exceptions()
+        assert not errors, errors
+        assert message == "", message
+
+    def intro_ends_on_tap_to_native_menu(self):
+        g = self.game
+        g.tap(120, 160)
+        g.wait_for_frame(self.native("240x320", "pocketpc", "03_main_menu.png"), "the main menu as the native one")
+
+    def music_switch_survives_reload(self):
+        g = self.game
+        before = g.settled()
+        g.tap(*MUSIC)
+        off = g.wait_for_change(before, MUSIC_REGION, "the music switch")
+        g.wait_stored(lambda d: value_of(d, b"music") == b"0", "music = 0")
+        g.open()
+        intro = self.native("240x320", "pocketpc", "02_intro.png")
+        g.wait_for_frame(intro, "the intro after the reload", region=INTRO_REGION)
+        g.tap(120, 160)
+        menu = g.settled()
+        assert crop(menu, MUSIC_REGION) == crop(off, MUSIC_REGION), "the music switch is on again after the reload"
+        native = self.native("240x320", "pocketpc", "03_main_menu.png")
+        assert largest_difference(menu, native, (0, 0, 240, MUSIC_REGION[1])) <= TOLERANCE
+
+    def a_game_scores(self):
+        g = self.game
+        menu = g.settled()
+        g.tap(*START)
+        g.wait_for_change(menu, (0, 0, 240, 240), "START")
+        start = g.settled()
+        cells = [(c, r) for r in range(14, 4, -1) for c in range(15)]
+        taps = iter(cells * 3)
+
+        def tap_next():
+            c, r = next(taps)
+            g.tap(c * CELL + CELL // 2, r * CELL + CELL // 2)
+
+        g.wait_for_change(start, SCORE_REGION, "taps on the field", timeout=60, act=tap_next)
+
+    def continue_restores_the_grid(self):
+        g = self.game
+        playing = g.settled()
+        cells = self.cells(playing)
+        g.tap(*QUIT)
+        g.wait_for_change(playing, (40, 80, 200, 160), "the quit question")
+        g.tap(*YES)
+        g.wait_stored(lambda d: value_of(d, b"isgamesaved") == b"1", "the suspended game")
+        g.open()
+        g.wait_for_frame(self.native("240x320", "pocketpc", "02_intro.png"), "the intro after the reload",
+                         region=INTRO_REGION)
+        g.tap(120, 160)
+        menu = g.wait_for_frame(self.native("240x320", "pocketpc", "10_main_menu_continue.png"),
+                                "the menu with CONTINUE", region=(0, 0, 240, MUSIC_REGION[1] + 20))
+        g.tap(*CONTINUE)
+        # The game is back once its score panel shows the score it was left with.
+        deadline = time.monotonic() + 20
+        while True:
+            resumed = g.frame()
+            if crop(resumed, SCORE_REGION) == crop(playing, SCORE_REGION):
+                break
+            assert time.monotonic() < deadline, "the suspended game's score never came back"
+            time.sleep(0.1)
+        if os.environ.get("TESSAROCK_BROWSER_FRAMES"):
+            write_png(os.path.join(os.environ["TESSAROCK_BROWSER_FRAMES"], "before_quit.png"), playing)
+            write_png(os.path.join(os.environ["TESSAROCK_BROWSER_FRAMES"], "continued.png"), resumed)
+        again = self.cells(resumed)
+        # The message panel in the middle may cover some cells; every other one must be as it was.
+        differing = [k for k in cells if cells[k] != again[k] and not (5 <= k[1] <= 9)]
+        assert not differing, "cells differ after CONTINUE: %s" % differing[:10]
+
+    def cells(self, frame):
+        w, _, pixels = frame
+        out = {}
+        for r in range(15):
+            for c in range(15):
+                x, y = c * CELL + 3, r * CELL + 3  # the block's rim, not its sign
+                i = (y * w + x) * 4
+                out[(c, r)] = tuple(v // 8 for v in pixels[i:i + 3])
+        return out
+
+    def smartphone_plays_with_keys(self):
+        g = self.game
+        g.open("?size=176x220&smartphone")
+        g.wait_for_frame(self.native("176x220", "smartphone", "02_intro.png"), "the Smartphone intro",
+                         region=(0, 0, 176, 160))
+        g.key("Enter")
+        # The title only: the switches and CONTINUE show what the earlier checks left.
+        menu = g.wait_for_frame(self.native("176x220", "smartphone", "03_main_menu.png"), "the Smartphone menu",
+                                region=(0, 0, 176, 30))
+        menu = g.settled()
+        g.key("Enter")
+        g.wait_for_change(menu, (0, 0, 176, 160), "START by key")
+        start = g.settled()
+        moves = iter(["KeyZ", "ArrowLeft", "KeyZ", "ArrowUp", "KeyZ", "ArrowRight", "ArrowRight", "KeyZ",
+                      "ArrowDown", "KeyZ"] * 12)
+        g.wait_for_change(start, (30, 203, 80, 216), "the action key", timeout=90, act=lambda: g.key(next(moves)))
+        errors, message = g.exceptions()
+        assert not errors and message == "", (errors, message)
+
+    def non_ascii_name_reads_back_whole(self):
+        g = self.game
+        stored = g.stored()
+        assert stored is not None, "no settings file in IndexedDB"
+        lines = [line for line in stored.split(b"\n") if not line.startswith(b"name1 = ")]
+        planted = b"\n".join([b"name1 = P\xe90"] + lines)
+        # A page whose device cannot start leaves the folder alone while it is changed.
+        g.open("?size=1x1", first_frame=False)
+        self.b.wait_until("document.getElementById('message').textContent.indexOf('could not start') >= 0", 20,
+                          "the page's message")
+        self.b.evaluate("new Promise((done) => { Module.FS.writeFile('/Tessarock/Tessarock.dat', new Uint8Array(%s));"
+                        " Module.FS.syncfs(false, done); })" % json.dumps(list(planted)), await_promise=True)
+        assert value_of(g.stored(), b"name1") == b"P\xe90"
+        g.open()
+        g.wait_for_frame(self.native("240x320", "pocketpc", "02_intro.png"), "the intro", region=INTRO_REGION)
+        g.tap(120, 160)
+        menu = g.settled()
+        # Loaded, then written again whole when a switch changes.
+        g.tap(*MUSIC if value_of(stored, b"isgamesaved") != b"1" else (120, 165))
+        g.wait_for_change(menu, (65, 130, 175, 175), "a sound switch")
+        written = g.wait_stored(lambda d: d != planted, "the file written again")
+        assert value_of(written, b"name1") == b"P\xe90", value_of(written, b"name1")
+
+    def run(self):
+        self.check("the site loads without an exception", self.loads_without_exception)
+        self.check("the intro ends on a tap and the main menu is the native one", self.intro_ends_on_tap_to_native_menu)
+        self.check("the music switch is off after a reload", self.music_switch_survives_reload)
+        self.check("START and taps on the field change the score", self.a_game_scores)
+        self.check("YES, a reload and CONTINUE give the same grid", self.continue_restores_the_grid)
+        self.check("a Smartphone plays with keys only", self.smartphone_plays_with_keys)
+        self.check("a high-score name past ASCII reads back whole", self.non_ascii_name_reads_back_whole)
+        passed = sum(1 for _, ok in self.results if ok)
+        failed = len(self.results) - passed
+        print("browser: %d passed, %d failed" % (passed, failed))
+        return failed == 0
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    test = BrowserTest(sys.argv[1], sys.argv[2])
+    try:
+        return 0 if test.run() else 1
+    finally:
+        test.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
