@@ -40,13 +40,15 @@ add_link_options("SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_CURRENT_LIS
 # ends with main's exit code.
 # ends with main's exit code. The test suites skip the link-time optimiser (-O1): it costs ten times
 # the link and the compiled code is already optimised.
-set(TESSAROCK_WEB_NODE_LINK_OPTIONS "SHELL:-s NODERAWFS=1" "SHELL:-s EXIT_RUNTIME=1" "SHELL:-s ENVIRONMENT=node")
+set(TESSAROCK_WEB_NODE_LINK_OPTIONS "SHELL:-s NODERAWFS=1" "SHELL:-s EXIT_RUNTIME=1" "SHELL:-s ENVIRONMENT=node"
+    "SHELL:--pre-js ${CMAKE_CURRENT_LIST_DIR}/web_node_pre.js")
 set(TESSAROCK_WEB_TEST_LINK_OPTIONS ${TESSAROCK_WEB_NODE_LINK_OPTIONS} -O1)
 
-# What of the test suites cannot exist under node, by name (a suite, a source file or one test),
+# What of the test suites cannot exist under node, by name (a test folder, a suite, a source file or one test),
 # with the reason each is left out.
 set(TESSAROCK_WEB_SKIPPED_TESTS
   "tests/host/single_instance_test.cpp: the web has no Unix sockets and no second copy to find, so the check is not built there"
+  "tests/install: it installs the desktop game with cmake --install and builds its Debian package, which a browser has neither of"
   "tests/app/single_copy_test.cpp: it starts the real executable ten times as processes, and in a browser there is one page and no second copy"
   "tests/persist/settings_file_crash_test.cpp: it kills forked children mid-save, and WebAssembly has no processes to fork"
   "artwork_tests: they run the native artwork generator as a child process, which WebAssembly cannot start (the native suite checks the same files)"
@@ -54,6 +56,13 @@ set(TESSAROCK_WEB_SKIPPED_TESTS
   "HostileDataFileTest.EveryKindOfFileLoadsAtOnceInLittleMemoryAndAnUnreadOneIsNeverWritten: it makes a FIFO and opens devices, which node's file system under emscripten cannot (the game folder in a browser holds only files the game wrote)"
   "HostileAssetsTest.EveryLoaderAnswersAtOnceForAPipeADeviceOrAHugeFile: it makes a FIFO and opens devices, which node's file system under emscripten cannot (the data in a browser is a package the page unpacks)"
 )
+set(TESSAROCK_WEB_SKIPPED_FOLDERS "")
+foreach(skipped IN LISTS TESSAROCK_WEB_SKIPPED_TESTS)
+  string(REGEX REPLACE ":.*" "" skipped_name "${skipped}")
+  if(skipped_name MATCHES "^tests/[a-z_]+$")
+    list(APPEND TESSAROCK_WEB_SKIPPED_FOLDERS ${skipped_name})
+  endif()
+endforeach()
 # The test command prints this list beside the suites' results.
 list(JOIN TESSAROCK_WEB_SKIPPED_TESTS "\n" skipped_text)
 file(WRITE ${CMAKE_BINARY_DIR}/skipped_tests.txt "${skipped_text}\n")
