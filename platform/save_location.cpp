@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/host/host.h"
+#include "platform/host/user_folders.h"
 #include "platform/host/utf8.h"
 #include "platform/module_path.h"
 
@@ -17,9 +18,6 @@ struct Choice {
 };
 
 Choice g_choice;
-
-// Laid beside the executable by the install (packaging/), and only there.
-constexpr const wchar_t* kInstalledMarker = L"tessarock.installed";
 
 std::wstring Shown(const host::Host& device, const std::wstring& folder) {
   return host::Utf8ToWide(device.NativePath(folder));
@@ -43,7 +41,7 @@ const Choice& Chosen() {
   g_choice.made = true;
   // An installed copy's folder belongs to the package, whoever may write it (the administrator can):
   // it is never where the player's file goes.
-  const bool installed = Exists(device, Join(gameFolder, kInstalledMarker));
+  const bool installed = host::IsInstalledCopy(device.NativePath(gameFolder));
   if (!installed && device.FolderWritable(gameFolder, false)) {
     g_choice.folder = SaveFolder::Game;
     g_choice.path = gameFolder;

@@ -1,8 +1,6 @@
 // RunDevice: device options, then the desktop device, then the game.
 #include "platform/host/run_device.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 
@@ -23,9 +21,7 @@ std::string FilesHelp() {
       "  Settings, high scores and a suspended game: Tessarock.dat beside the\n"
       "  executable while that folder takes files, else in $XDG_DATA_HOME/tessarock\n"
       "  (by default ~/.local/share/tessarock).\n";
-  // An installed copy is marked so; it never keeps the player's file among its own.
-  const bool installed = !folder.empty() && access((folder + "/tessarock.installed").c_str(), F_OK) == 0;
-  if (!folder.empty() && !installed && ProbeFolderWritable(folder, false)) {
+  if (!folder.empty() && !IsInstalledCopy(folder) && ProbeFolderWritable(folder, false)) {
     text += "  This copy: " + folder + "/Tessarock.dat\n";
   } else if (!player.empty()) {
     text += "  This copy: " + player + "/Tessarock.dat\n";

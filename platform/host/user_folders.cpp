@@ -1,6 +1,8 @@
 // The XDG folders read from the environment.
 #include "platform/host/user_folders.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 namespace host {
@@ -27,5 +29,9 @@ std::string UserDataFolder() {
 }
 
 std::string UserPicturesFolder() { return UserFolder("XDG_PICTURES_DIR", "Pictures"); }
+
+bool IsInstalledCopy(const std::string& nativeGameFolder) {
+  return !nativeGameFolder.empty() && ::access((nativeGameFolder + "/tessarock.installed").c_str(), F_OK) == 0;
+}
 
 }  // namespace host

@@ -15,4 +15,8 @@ std::string UserDataFolder();
 // $XDG_PICTURES_DIR, by default ~/Pictures: where screenshots go.
 std::string UserPicturesFolder();
 
+// The game folder (system form) is an installed copy's: the install lays a "tessarock.installed"
+// file beside the executable (packaging/), and such a folder never keeps the player's file.
+bool IsInstalledCopy(const std::string& nativeGameFolder);
+
 }  // namespace host
