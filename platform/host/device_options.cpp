@@ -130,9 +130,7 @@ std::string DeviceOptionsHelp(const std::string& program, const std::string& fil
          "Files:\n"
          "  The window's scale, full screen and smooth choices: $XDG_CONFIG_HOME/tessarock\n"
          "  (by default ~/.config/tessarock).\n" +
-         (files.empty() ? std::string("  Tessarock.dat beside the executable, or else in\n"
-                                      "  $XDG_DATA_HOME/tessarock (by default ~/.local/share/tessarock)\n")
-                        : files);
+         files;
 }
 
 int32_t FittingScale(int32_t width, int32_t height, int32_t desktopWidth, int32_t desktopHeight) {

@@ -25,8 +25,8 @@ constexpr int32_t kMaxScale = 16;
 // not understand; the options are then left as they were.
 bool ParseDeviceOptions(int argc, const char* const* argv, DeviceOptions& options, std::string& error);
 
-// The --help text; files says where the game keeps its file (see RunDevice).
-std::string DeviceOptionsHelp(const std::string& program, const std::string& files = {});
+// The --help text; files says where the game keeps its file (RunDevice works it out).
+std::string DeviceOptionsHelp(const std::string& program, const std::string& files);
 // The --version text.
 std::string VersionText();
 

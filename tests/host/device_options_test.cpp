@@ -79,10 +79,13 @@ TEST(DeviceOptionsTest, AnythingNotUnderstoodIsRefusedWithAReasonAndChangesNothi
 }
 
 TEST(DeviceOptionsTest, HelpNamesEveryOption) {
-  const std::string help = host::DeviceOptionsHelp("tessarock");
-  for (const char* option : {"--size", "--pocketpc", "--smartphone", "--scale", "--help"}) {
+  const std::string help = host::DeviceOptionsHelp("tessarock", "  This copy: /games/Tessarock.dat\n");
+  for (const char* option :
+       {"--size", "--pocketpc", "--smartphone", "--scale", "--smooth", "--no-smooth", "--help", "--version"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
+  EXPECT_NE(help.find("F12"), std::string::npos) << "and the keys";
+  EXPECT_NE(help.find("This copy: /games/Tessarock.dat"), std::string::npos) << "and where the file is";
 }
 
 TEST(DeviceOptionsTest, TheFittingScaleIsTheLargestWholeNumberThatFits) {
