@@ -166,12 +166,6 @@ RewardPack* MenuManager::CurrentPack() {
   return packs[static_cast<size_t>(settings.selectedPack)].get();
 }
 
-void MenuManager::ForgetMenuLayout() {
-  if (layoutSize.width != 0 || layoutSize.height != 0) {
-    layoutSize = LayoutSize{};
-  }
-}
-
 void MenuManager::GameOver(int32_t score) {
   if (HighScoreRank(score) == -1) {
     ReturnToMainMenu();

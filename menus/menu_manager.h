@@ -67,7 +67,7 @@ class MenuManager : public ScreenManager, public GameMenus {
   const CGapiBitmapFont* MenuFont() const override { return menuFont.get(); }
   const CGapiBitmapFont* HighlightFont() const override { return menuFontR.get(); }
   SoundEffect& ClickSound() override { return clickSound; }
-  void ForgetMenuLayout() override;
+  void ForgetMenuLayout() override { layoutSize = LayoutSize{}; }
   void LevelComplete() override { AdvanceLevel(); }
   void StartNextLevel() override { StartGame(settings.level); }
   void GameOver(int32_t score) override;
