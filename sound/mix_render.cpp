@@ -61,8 +61,6 @@ double MusicSeconds(const MusicHandle& music) {
   return rows * m->initspeed * 2.5 / m->inittempo;
 }
 
-bool MusicRunning() { return Player_Active() != 0; }
-
 MixRender::MixRender(host::HeadlessHost& device) : device_(device) {
   ResetSoundPlayerForTests();
   device_.CapturedAudio().SetCaptureLimit(kCaptureSamples);

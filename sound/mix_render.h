@@ -27,8 +27,6 @@ MixLevel LevelOf(const int16_t* samples, size_t count);
 // How long a loaded effect or module plays once, in seconds (0 for an empty handle).
 double EffectSeconds(const SoundEffect& effect);
 double MusicSeconds(const MusicHandle& music);
-// True while the started module has not reached its end.
-bool MusicRunning();
 
 class MixRender {
  public:
