@@ -477,8 +477,9 @@ bool SdlPresenter::HandleEvent(const SDL_Event& event) {
       const SDL_Keycode key = event.key.keysym.sym;
       const bool altReturn = (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (event.key.keysym.mod & KMOD_ALT) != 0;
       if (key == SDLK_F11 || altReturn) {
-        if (event.key.repeat == 0) {
-          SetFullScreen(!choices_.fullScreen);
+        if (event.key.repeat == 0 && window_ != nullptr) {
+          // The window's own state, not the remembered one: the desktop may have changed it.
+          SetFullScreen((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0);
         }
         returnTaken_ = returnTaken_ || altReturn;
         return true;

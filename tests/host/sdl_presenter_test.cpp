@@ -40,6 +40,7 @@ class SdlPresenterTest : public testing::Test {
   void TearDown() override {
     Stop();
     unsetenv("TESSAROCK_PRESENT");
+    std::filesystem::remove_all(folder_);  // the next test's desktop host starts from no choices
   }
 
   // A desktop host with its window and display open; false when SDL has no video here.
