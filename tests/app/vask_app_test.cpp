@@ -133,18 +133,13 @@ TEST_F(VaskAppTest, AGameQuitWithYesIsSuspendedAndContinuedByTheNextRun) {
         [&] {
           const int32_t cell = FindGroup(game.core.grid);
           ASSERT_GE(cell, 0) << "the first level holds no group to hit";
-          run.Host().Tap(game.fieldX + (cell % kFieldColumns) * game.core.cellWidth + game.core.cellWidth / 2,
-                         game.fieldY + (cell / kFieldColumns) * game.core.cellHeight + game.core.cellHeight / 2);
+          run.TapCell(cell);
         });
     run.WaitFor("the hit scores", [&] { return game.core.score > 0; });
     run.WaitFrames(30);
-    run.Then("quit", [&] { run.Host().Tap(240 - 22 + 8, 320 - 24 + 8); });
+    run.Then("quit", [&] { run.TapQuitButton(); });
     run.WaitFor(
-        "the question", [&] { return game.core.state == GameScreen::ConfirmQuit; },
-        [&] {
-          const int32_t panelTop = (15 * game.core.cellHeight - game.messagePanel->Height()) / 2;
-          run.Host().Tap(120 - 30, panelTop + 40);
-        });
+        "the question", [&] { return game.core.state == GameScreen::ConfirmQuit; }, [&] { run.TapYes(); });
     run.WaitForScreen("the main menu", &menus.menuMain, [&] {
       EXPECT_TRUE(menus.settings.gameSaved);
       EXPECT_TRUE(OnScreen(menus.menuMain.continueButton, 240, 320));
@@ -196,8 +191,7 @@ TEST_F(VaskAppTest, ClosingTheWindowDuringAGameSuspendsAndSavesIt) {
           [&] {
             const int32_t cell = FindGroup(game.core.grid);
             ASSERT_GE(cell, 0) << "the first level holds no group to hit";
-            run.Host().Tap(game.fieldX + (cell % kFieldColumns) * game.core.cellWidth + game.core.cellWidth / 2,
-                           game.fieldY + (cell / kFieldColumns) * game.core.cellHeight + game.core.cellHeight / 2);
+            run.TapCell(cell);
           });
       run.WaitFor("the hit scores", [&] { return game.core.score > 0; });
       run.WaitFrames(30);

@@ -44,8 +44,7 @@ int main(int argc, char** argv) {
     run.WaitFor("play", [&] { return run.Settled(&game) && game.core.state == GameScreen::Playing; }, [&] {
       const int32_t cell = screens::FindGroup(game.core.grid);
       if (cell >= 0) {
-        run.Host().Tap(game.fieldX + (cell % kFieldColumns) * game.core.cellWidth + game.core.cellWidth / 2,
-                       game.fieldY + (cell / kFieldColumns) * game.core.cellHeight + game.core.cellHeight / 2);
+        run.TapCell(cell);
       }
     });
     run.WaitFrames(40);

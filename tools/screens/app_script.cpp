@@ -112,6 +112,12 @@ void AppScript::TapCentre(const ScreenElement& element) {
   device_.Tap((element.left + element.right) / 2, (element.top + element.bottom) / 2);
 }
 
+void AppScript::TapCell(int32_t cell) {
+  const GameScreen& game = app_->menuManager.gameScreen;
+  device_.Tap(game.fieldX + (cell % kFieldColumns) * game.core.cellWidth + game.core.cellWidth / 2,
+              game.fieldY + (cell / kFieldColumns) * game.core.cellHeight + game.core.cellHeight / 2);
+}
+
 void AppScript::TapQuitButton() {
   const int32_t w = spec_.width;
   const int32_t h = spec_.height;

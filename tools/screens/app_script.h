@@ -78,6 +78,8 @@ class AppScript {
   uint32_t Key(int index) const { return device_.GameKeys()[static_cast<size_t>(index)]; }
   static bool ErrorShown();
   void TapCentre(const ScreenElement& element);
+  // The middle of a cell of the game's field (row * 15 + column, as the grid counts them).
+  void TapCell(int32_t cell);
   // The game screen's quit button, where the player sees it on this device.
   void TapQuitButton();
   // YES on the question's panel.

@@ -69,11 +69,7 @@ class Tour {
 
   // The stylus on the middle of a cell of the field.
   void TapCell(const std::string& what, int32_t column, int32_t row) {
-    Tap(what, [this, column, row](AppScript& script) {
-      const GameScreen& game = Game();
-      script.Host().Tap(game.fieldX + column * game.core.cellWidth + game.core.cellWidth / 2,
-                        game.fieldY + row * game.core.cellHeight + game.core.cellHeight / 2);
-    });
+    Tap(what, [column, row](AppScript& script) { script.TapCell(row * kFieldColumns + column); });
   }
 
  private:
