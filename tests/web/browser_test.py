@@ -3,7 +3,7 @@
 exception, the intro ends on a tap, the main menu is pixel for pixel the native headless one,
 the music switch survives a reload, a game scores, a suspended game continues on the same grid
 after a reload, a Smartphone plays with keys only, and a high-score name past ASCII reads back
-whole. Prints 'N passed, N failed' and exits non-zero on any failure.
+whole, and a browser without WebAssembly or storage gets a message. Prints 'N passed, N failed' and exits non-zero on any failure.
 
 usage: browser_test.py SITE_FOLDER NATIVE_SCREENS_FOLDER"""
 
@@ -440,6 +440,20 @@ class BrowserTest:
         written = g.wait_stored(lambda d: d != planted, "the file written again")
         assert value_of(written, b"name1") == b"P\xe90", value_of(written, b"name1")
 
+    def missing_wasm_or_storage_is_said(self):
+        g = self.game
+        for hide, words in (("delete window.WebAssembly;", "needs WebAssembly"),
+                            ("Object.defineProperty(window, 'indexedDB', { configurable: true, value: { open() {"
+                             " throw new DOMException('denied', 'SecurityError'); } } });", "may not use it")):
+            added = self.b.call("Page.addScriptToEvaluateOnNewDocument", source=hide)["identifier"]
+            try:
+                g.open(first_frame=False)
+                self.b.wait_until("document.getElementById('message').textContent.indexOf(%s) >= 0" % json.dumps(words),
+                                  20, "the message '%s'" % words)
+                assert self.b.evaluate("document.getElementById('canvas').width") <= 300
+            finally:
+                self.b.call("Page.removeScriptToEvaluateOnNewDocument", identifier=added)
+
     def run(self):
         self.check("the site loads without an exception", self.loads_without_exception)
         self.check("the intro ends on a tap and the main menu is the native one", self.intro_ends_on_tap_to_native_menu)
@@ -448,6 +462,7 @@ class BrowserTest:
         self.check("YES, a reload and CONTINUE give the same grid", self.continue_restores_the_grid)
         self.check("a Smartphone plays with keys only", self.smartphone_plays_with_keys)
         self.check("a high-score name past ASCII reads back whole", self.non_ascii_name_reads_back_whole)
+        self.check("a browser without WebAssembly or storage says so", self.missing_wasm_or_storage_is_said)
         passed = sum(1 for _, ok in self.results if ok)
         failed = len(self.results) - passed
         print("browser: %d passed, %d failed" % (passed, failed))
