@@ -10,6 +10,35 @@
 #include "platform/host/device_system.h"
 #include "platform/host/headless_host.h"
 
+namespace {
+
+// A fresh temporary folder named by an environment variable for the life of the test process,
+// then taken away with whatever the tests left in it.
+class PrivateFolder {
+ public:
+  PrivateFolder(const char* variable, const char* pattern)
+      : path_((std::filesystem::temp_directory_path() / pattern).string()) {
+    made_ = mkdtemp(path_.data()) != nullptr;
+    if (made_) {
+      setenv(variable, path_.c_str(), 1);
+    }
+  }
+  ~PrivateFolder() {
+    if (made_) {
+      std::error_code ignored;
+      std::filesystem::remove_all(path_, ignored);
+    }
+  }
+  PrivateFolder(const PrivateFolder&) = delete;
+  PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+ private:
+  std::string path_;
+  bool made_ = false;
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   // Tests that open the desktop host must never reach a real screen or sound card; CTest cannot
   // hand more than one variable to discovered tests, so they are set here.
@@ -17,30 +46,14 @@ int main(int argc, char** argv) {
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   // Each test process its own runtime folder: the single-instance socket of a desktop host made in
   // one test never meets another test's (or another checkout's) running at the same time.
-  std::string runtime = (std::filesystem::temp_directory_path() / "tessarock-test-run-XXXXXX").string();
-  const bool ownRuntime = mkdtemp(runtime.data()) != nullptr;
-  if (ownRuntime) {
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-  }
+  const PrivateFolder runtime("XDG_RUNTIME_DIR", "tessarock-test-run-XXXXXX");
   // Likewise a configuration folder: the player's remembered window choices are never read or written.
-  std::string config = (std::filesystem::temp_directory_path() / "tessarock_config_XXXXXX").string();
-  const bool haveConfig = mkdtemp(config.data()) != nullptr;
-  if (haveConfig) {
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-  }
+  const PrivateFolder config("XDG_CONFIG_HOME", "tessarock_config_XXXXXX");
   testing::InitGoogleTest(&argc, argv);
   host::device_system::Prepare();  // as the entry point does (in a browser: a UTF-8 locale)
   host::HeadlessHost device;
   host::InstallHost(&device);
   const int rc = RUN_ALL_TESTS();
   host::InstallHost(nullptr);
-  if (ownRuntime) {
-    std::error_code ignored;
-    std::filesystem::remove_all(runtime, ignored);
-  }
-  if (haveConfig) {
-    std::error_code ignored;
-    std::filesystem::remove_all(config, ignored);
-  }
   return rc;
 }
