@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The game in headless Chromium, driven over the DevTools protocol: the site loads without an
 exception, the intro ends on a tap, the main menu is pixel for pixel the native headless one,
-the music switch survives a reload, a game scores, a suspended game continues on the same grid
+the music switch survives a reload, a game scores, a hidden tab suspends it, a suspended game continues on the same grid
 after a reload, a Smartphone plays with keys only, and a high-score name past ASCII reads back
 whole, and a browser without WebAssembly or storage gets a message. Prints 'N passed, N failed' and exits non-zero on any failure.
 
@@ -259,6 +259,7 @@ HIGH_SCORES = (120, 165)
 QUIT = (226, 304)
 YES = (90, 130)
 SCORE_REGION = (30, 294, 110, 310)
+WAITING_LINE = (0, 240, 240, 256)
 CELL = 16
 
 
@@ -356,6 +357,21 @@ class BrowserTest:
             g.tap(c * CELL + CELL // 2, r * CELL + CELL // 2)
 
         g.wait_for_change(start, SCORE_REGION, "taps on the field", timeout=60, act=tap_next)
+
+    def hidden_tab_suspends(self):
+        g = self.game
+        hide = ("Object.defineProperty(document, 'hidden', { value: %s, configurable: true });"
+                " document.dispatchEvent(new Event('visibilitychange'));")
+        self.b.evaluate("window.__frames.length = 0")
+        self.b.evaluate(hide % "true")
+        time.sleep(0.3)
+        held = g.frame()
+        self.b.evaluate("window.__frames.length = 0")
+        time.sleep(2.5)  # the waiting line would have grown meanwhile
+        assert self.b.evaluate("window.__frames.length") == 0, "frames were drawn behind a hidden tab"
+        assert g.frame() == held
+        self.b.evaluate(hide % "false")
+        g.wait_for_change(held, WAITING_LINE, "the game after the tab came back", timeout=15)
 
     def continue_restores_the_grid(self):
         g = self.game
@@ -460,6 +476,7 @@ class BrowserTest:
         self.check("the music switch is off after a reload", self.music_switch_survives_reload)
         self.check("START and taps on the field change the score", self.a_game_scores)
         self.check("YES, a reload and CONTINUE give the same grid", self.continue_restores_the_grid)
+        self.check("a hidden tab suspends the game and showing it resumes", self.hidden_tab_suspends)
         self.check("a Smartphone plays with keys only", self.smartphone_plays_with_keys)
         self.check("a high-score name past ASCII reads back whole", self.non_ascii_name_reads_back_whole)
         self.check("a browser without WebAssembly or storage says so", self.missing_wasm_or_storage_is_said)
