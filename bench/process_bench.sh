@@ -118,12 +118,12 @@ echo
 row "program" "start to window (s)" "intro" "settled main menu" "playing (taps ~3/s)" "RSS (MB)"
 row "---" "---" "---" "---" "---" "---"
 
-for spec in "${games[@]}"; do
+for entry in "${games[@]}"; do
   label="Tessarock"
-  case "$spec" in *=*) label="${spec%%=*}"; spec="${spec#*=}" ;; esac
-  game="${spec%%,*}"
+  case "$entry" in *=*) label="${entry%%=*}"; entry="${entry#*=}" ;; esac
+  game="${entry%%,*}"
   environment=()
-  [ "$game" != "$spec" ] && IFS=',' read -r -a environment <<<"${spec#*,}"
+  [ "$game" != "$entry" ] && IFS=',' read -r -a environment <<<"${entry#*,}"
   [ -x "$game" ] || { echo "$0: no game at $game (build it first)" >&2; exit 2; }
   game="$(realpath "$game")"
   folder="$work/game-$label"
