@@ -21,7 +21,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using screens::AppScript;
-using screens::DeviceSpec;
+using screens::DeviceShape;
 using screens::PlayFolder;
 
 constexpr double kFrameBudgetSeconds = 1.0 / 24.0;
@@ -33,8 +33,8 @@ std::filesystem::path GameFolder() {
   return fromEnvironment != nullptr && *fromEnvironment != '\0' ? fromEnvironment : TESSAROCK_GAME_DIR;
 }
 
-DeviceSpec DeviceOf(const benchmark::State& state) {
-  return DeviceSpec{static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)), false};
+DeviceShape DeviceOf(const benchmark::State& state) {
+  return DeviceShape{static_cast<int32_t>(state.range(0)), static_cast<int32_t>(state.range(1)), false};
 }
 
 // Times the frames between two presented frames and hands those that count to the benchmark.

@@ -17,13 +17,13 @@
 
 namespace test_support {
 
-using Device = screens::DeviceSpec;
+using Device = screens::DeviceShape;
 
 class AppRunner : public screens::AppScript {
  public:
   static constexpr uint64_t kDefaultFrameLimit = 20000;
 
-  explicit AppRunner(const GameFolder& folder, screens::DeviceSpec device = {}) : AppScript(folder.Path(), device) {
+  explicit AppRunner(const GameFolder& folder, screens::DeviceShape device = {}) : AppScript(folder.Path(), device) {
     RunOnWhenThrough();
     ExpectErrorScreen();
   }

@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   const std::string gameFolder = argv[1];
   const std::string playerFolder = argv[2];
   {
-    screens::AppScript run(gameFolder, screens::DeviceSpec{});
+    screens::AppScript run(gameFolder, screens::DeviceShape{});
     run.Host().SetPlayerDataFolder(playerFolder);
     MenuManager& menus = run.Menus();
     GameScreen& game = menus.gameScreen;

@@ -124,7 +124,7 @@ TEST(ImageDecoderTest, BmpLayoutsDecodeTheSamePicture) {
   const std::vector<uint32_t> alpha = Sample(3, 4, true);
   struct Case {
     const char* name;
-    fixtures::BmpSpec spec;
+    fixtures::BmpLayout layout;
     std::vector<uint32_t> expected;
   };
   const Case cases[] = {
@@ -135,18 +135,18 @@ TEST(ImageDecoderTest, BmpLayoutsDecodeTheSamePicture) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const kit::DecodedImage image = Decode(fixtures::WriteBmp(c.spec));
+    const kit::DecodedImage image = Decode(fixtures::WriteBmp(c.layout));
     EXPECT_EQ(image.width, 3);
     EXPECT_EQ(image.height, 4);
     EXPECT_EQ(image.pixels, c.expected);
   }
   for (const bool topDown : {false, true}) {
     SCOPED_TRACE(topDown ? "8-bit top-down" : "8-bit bottom-up");
-    fixtures::BmpSpec spec{5, 2, 8, topDown, false, {}, {0, 1, 2, 2, 1, 0, 0, 2, 1, 1}, {0x0000FF, 0x00FF00, 0x123456}};
-    const kit::DecodedImage image = Decode(fixtures::WriteBmp(spec));
-    ASSERT_EQ(image.pixels.size(), spec.indices.size());
-    for (size_t i = 0; i < spec.indices.size(); ++i) {
-      EXPECT_EQ(image.pixels[i], spec.palette[spec.indices[i]] | 0xFF000000u) << i;
+    fixtures::BmpLayout layout{5, 2, 8, topDown, false, {}, {0, 1, 2, 2, 1, 0, 0, 2, 1, 1}, {0x0000FF, 0x00FF00, 0x123456}};
+    const kit::DecodedImage image = Decode(fixtures::WriteBmp(layout));
+    ASSERT_EQ(image.pixels.size(), layout.indices.size());
+    for (size_t i = 0; i < layout.indices.size(); ++i) {
+      EXPECT_EQ(image.pixels[i], layout.palette[layout.indices[i]] | 0xFF000000u) << i;
     }
   }
 }
@@ -226,10 +226,10 @@ TEST(ImageDecoderTest, CorruptAndUnsupportedFilesAreInvalid) {
   bmpWith("BMP with its pixels beyond the end", 10, 0xFFFFFFF0u, 4);
   bmpWith("BMP with an old-style header", 14, 12, 4);
   {
-    fixtures::BmpSpec spec{2, 1, 8, false, false, {}, {0, 5}, {0x0000FF, 0x00FF00}};
-    bad.push_back({"BMP with an index past its palette", fixtures::WriteBmp(spec)});
-    spec.indices = {0, 1};
-    Bytes many = fixtures::WriteBmp(spec);
+    fixtures::BmpLayout layout{2, 1, 8, false, false, {}, {0, 5}, {0x0000FF, 0x00FF00}};
+    bad.push_back({"BMP with an index past its palette", fixtures::WriteBmp(layout)});
+    layout.indices = {0, 1};
+    Bytes many = fixtures::WriteBmp(layout);
     fixtures::Put32(many, 46, 300);
     bad.push_back({"BMP claiming 300 palette colours", many});
   }

@@ -90,7 +90,7 @@ inline void Put32(Bytes& b, size_t at, uint32_t v) {
 
 // A BMP of 8 (palette + indices), 24 or 32 bits. For 24 and 32 bits pixels are 0xAABBGGRR; with
 // bitFields the 32-bit file carries R, G, B and A masks in a V5 header and keeps the alpha.
-struct BmpSpec {
+struct BmpLayout {
   int32_t width = 0;
   int32_t height = 0;
   int bits = 24;
@@ -101,50 +101,50 @@ struct BmpSpec {
   std::vector<uint32_t> palette;  // 8 bits, 0x00BBGGRR
 };
 
-inline Bytes WriteBmp(const BmpSpec& spec) {
-  const uint32_t infoSize = spec.bitFields ? 124u : 40u;
-  const uint32_t paletteBytes = spec.bits == 8 ? static_cast<uint32_t>(spec.palette.size()) * 4u : 0u;
-  const size_t stride = ((static_cast<size_t>(spec.width) * spec.bits + 31u) / 32u) * 4u;
+inline Bytes WriteBmp(const BmpLayout& layout) {
+  const uint32_t infoSize = layout.bitFields ? 124u : 40u;
+  const uint32_t paletteBytes = layout.bits == 8 ? static_cast<uint32_t>(layout.palette.size()) * 4u : 0u;
+  const size_t stride = ((static_cast<size_t>(layout.width) * layout.bits + 31u) / 32u) * 4u;
   const uint32_t offset = 14u + infoSize + paletteBytes;
-  Bytes b(offset + stride * spec.height, 0);
+  Bytes b(offset + stride * layout.height, 0);
   b[0] = 'B';
   b[1] = 'M';
   Put32(b, 2, static_cast<uint32_t>(b.size()));
   Put32(b, 10, offset);
   Put32(b, 14, infoSize);
-  Put32(b, 18, static_cast<uint32_t>(spec.width));
-  Put32(b, 22, static_cast<uint32_t>(spec.topDown ? -spec.height : spec.height));
+  Put32(b, 18, static_cast<uint32_t>(layout.width));
+  Put32(b, 22, static_cast<uint32_t>(layout.topDown ? -layout.height : layout.height));
   Put16(b, 26, 1);
-  Put16(b, 28, static_cast<uint32_t>(spec.bits));
-  Put32(b, 30, spec.bitFields ? 3u : 0u);
-  Put32(b, 46, spec.bits == 8 ? static_cast<uint32_t>(spec.palette.size()) : 0u);
-  if (spec.bitFields) {
+  Put16(b, 28, static_cast<uint32_t>(layout.bits));
+  Put32(b, 30, layout.bitFields ? 3u : 0u);
+  Put32(b, 46, layout.bits == 8 ? static_cast<uint32_t>(layout.palette.size()) : 0u);
+  if (layout.bitFields) {
     Put32(b, 54, 0x00FF0000u);
     Put32(b, 58, 0x0000FF00u);
     Put32(b, 62, 0x000000FFu);
     Put32(b, 66, 0xFF000000u);
   }
   for (size_t i = 0; i < paletteBytes / 4u; ++i) {
-    const uint32_t c = spec.palette[i];
+    const uint32_t c = layout.palette[i];
     b[14 + infoSize + i * 4] = static_cast<uint8_t>(c >> 16);
     b[14 + infoSize + i * 4 + 1] = static_cast<uint8_t>(c >> 8);
     b[14 + infoSize + i * 4 + 2] = static_cast<uint8_t>(c);
   }
-  for (int32_t y = 0; y < spec.height; ++y) {
-    const int32_t fileRow = spec.topDown ? y : spec.height - 1 - y;
+  for (int32_t y = 0; y < layout.height; ++y) {
+    const int32_t fileRow = layout.topDown ? y : layout.height - 1 - y;
     uint8_t* row = b.data() + offset + stride * fileRow;
-    for (int32_t x = 0; x < spec.width; ++x) {
-      const size_t i = static_cast<size_t>(y) * spec.width + x;
-      if (spec.bits == 8) {
-        row[x] = spec.indices[i];
+    for (int32_t x = 0; x < layout.width; ++x) {
+      const size_t i = static_cast<size_t>(y) * layout.width + x;
+      if (layout.bits == 8) {
+        row[x] = layout.indices[i];
         continue;
       }
-      const uint32_t p = spec.pixels[i];
-      uint8_t* out = row + static_cast<size_t>(x) * (spec.bits / 8);
+      const uint32_t p = layout.pixels[i];
+      uint8_t* out = row + static_cast<size_t>(x) * (layout.bits / 8);
       out[0] = static_cast<uint8_t>(p >> 16);
       out[1] = static_cast<uint8_t>(p >> 8);
       out[2] = static_cast<uint8_t>(p);
-      if (spec.bits == 32) {
+      if (layout.bits == 32) {
         out[3] = static_cast<uint8_t>(p >> 24);
       }
     }

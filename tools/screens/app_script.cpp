@@ -20,8 +20,8 @@ constexpr uint32_t kIconResource = 102;
 int applicationInstance = 0;
 }  // namespace
 
-AppScript::AppScript(const std::string& executableFolder, DeviceSpec device)
-    : spec_(device), device_(ConfigFor(executableFolder, device)), scoped_(device_) {
+AppScript::AppScript(const std::string& executableFolder, DeviceShape device)
+    : shape_(device), device_(ConfigFor(executableFolder, device)), scoped_(device_) {
   ResetProcessState();
   app_ = std::make_unique<CVaskApp>(StandardApplicationConfig(&applicationInstance, L"Tessarock", kIconResource));
   device_.SetFrameHook([this](host::HeadlessHost&) { OnFrame(); });
@@ -33,7 +33,7 @@ AppScript::~AppScript() {
   ResetProcessState();
 }
 
-host::HeadlessConfig AppScript::ConfigFor(const std::string& executableFolder, const DeviceSpec& device) {
+host::HeadlessConfig AppScript::ConfigFor(const std::string& executableFolder, const DeviceShape& device) {
   host::HeadlessConfig config;
   config.width = device.width;
   config.height = device.height;
@@ -119,8 +119,8 @@ void AppScript::TapCell(int32_t cell) {
 }
 
 void AppScript::TapQuitButton() {
-  const int32_t w = spec_.width;
-  const int32_t h = spec_.height;
+  const int32_t w = shape_.width;
+  const int32_t h = shape_.height;
   const GameScreen& game = app_->menuManager.gameScreen;
   if (w == 240 && h == 240) {
     device_.Tap(w - game.buttonWidth + game.buttonWidth / 2, game.buttonHeight + game.buttonHeight / 2);
@@ -132,7 +132,7 @@ void AppScript::TapQuitButton() {
 void AppScript::TapYes() {
   const GameScreen& game = app_->menuManager.gameScreen;
   const int32_t panelTop = (15 * game.core.cellHeight - game.messagePanel->Height()) / 2;
-  device_.Tap(spec_.width / 2 - 30, panelTop + 40);
+  device_.Tap(shape_.width / 2 - 30, panelTop + 40);
 }
 
 bool AppScript::Run() {

@@ -13,7 +13,7 @@
 
 namespace screens {
 
-struct DeviceSpec {
+struct DeviceShape {
   int32_t width = 240;
   int32_t height = 320;
   bool smartphone = false;
@@ -35,7 +35,7 @@ class AppScript {
   static constexpr uint64_t kFrameLimit = 6000;
 
   // The process-wide state (paths, input, errors, sound player) starts afresh for every script.
-  AppScript(const std::string& executableFolder, DeviceSpec device);
+  AppScript(const std::string& executableFolder, DeviceShape device);
   ~AppScript();
   AppScript(const AppScript&) = delete;
   AppScript& operator=(const AppScript&) = delete;
@@ -71,7 +71,7 @@ class AppScript {
   CVaskApp& App() { return *app_; }
   MenuManager& Menus() { return app_->menuManager; }
   host::HeadlessHost& Host() { return device_; }
-  const DeviceSpec& Device() const { return spec_; }
+  const DeviceShape& Device() const { return shape_; }
   uint64_t Frames() const { return frames_; }
   bool Settled(const Screen* screen) const;
   // The game key codes of the device: up, down, left, right, start, action 1 to 3.
@@ -98,13 +98,13 @@ class AppScript {
     Condition until;
     Action then;
   };
-  static host::HeadlessConfig ConfigFor(const std::string& executableFolder, const DeviceSpec& device);
+  static host::HeadlessConfig ConfigFor(const std::string& executableFolder, const DeviceShape& device);
   static void ResetProcessState();
   void OnFrame();
   void Fail(std::string problem);
   void SaveFrame(const std::string& path);
 
-  DeviceSpec spec_;
+  DeviceShape shape_;
   host::HeadlessHost device_;
   host::ScopedHost scoped_;
   std::unique_ptr<CVaskApp> app_;

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path gameFolder = argv[1];
   const std::filesystem::path outputFolder = argv[2];
   screens::TourReport report;
-  for (const screens::DeviceSpec& device : screens::AllDevices()) {
+  for (const screens::DeviceShape& device : screens::AllDevices()) {
     screens::PlayTour(gameFolder, outputFolder, device, report);
   }
   std::printf("%zu pictures in %s\n", report.written.size(), outputFolder.string().c_str());

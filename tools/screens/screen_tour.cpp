@@ -228,7 +228,7 @@ void ErrorPath(Tour& t, AppScript& script) {
   t.Shot("20_error");
 }
 
-struct PathSpec {
+struct TourPath {
   const char* name;
   std::string dataFile;     // empty: no "Tessarock.dat"
   const char* removedFile;  // nullptr: the whole game folder
@@ -237,22 +237,22 @@ struct PathSpec {
 
 }  // namespace
 
-std::vector<DeviceSpec> AllDevices() {
-  std::vector<DeviceSpec> devices;
+std::vector<DeviceShape> AllDevices() {
+  std::vector<DeviceShape> devices;
   for (const bool smartphone : {false, true}) {
     for (const auto& [w, h] : {std::pair{240, 320}, {240, 240}, {320, 240}, {176, 220}, {320, 320}}) {
-      devices.push_back(DeviceSpec{w, h, smartphone});
+      devices.push_back(DeviceShape{w, h, smartphone});
     }
   }
   return devices;
 }
 
-std::string DeviceName(const DeviceSpec& device) {
+std::string DeviceName(const DeviceShape& device) {
   return std::to_string(device.width) + "x" + std::to_string(device.height) +
          (device.smartphone ? "_smartphone" : "_pocketpc");
 }
 
-void PlayTour(const Path& gameFolder, const Path& outputFolder, const DeviceSpec& device, TourReport& report) {
+void PlayTour(const Path& gameFolder, const Path& outputFolder, const DeviceShape& device, TourReport& report) {
   const Path folder = outputFolder / DeviceName(device);
   std::error_code error;
   std::filesystem::create_directories(folder, error);
@@ -260,7 +260,7 @@ void PlayTour(const Path& gameFolder, const Path& outputFolder, const DeviceSpec
     report.problems.push_back(folder.string() + ": " + error.message());
     return;
   }
-  const std::vector<PathSpec> paths = {
+  const std::vector<TourPath> paths = {
       {"menus", "", nullptr, [](Tour& t, AppScript&) { MenusPath(t); }},
       {"game", DataFileText(GameInFullSwing()), nullptr, [](Tour& t, AppScript&) { GamePath(t); }},
       {"trouble", DataFileText(GameInTrouble()), nullptr, [](Tour& t, AppScript&) { TroublePath(t); }},
@@ -268,7 +268,7 @@ void PlayTour(const Path& gameFolder, const Path& outputFolder, const DeviceSpec
       {"lost", DataFileText(GameAboutToBeLost()), nullptr, [](Tour& t, AppScript&) { LostPath(t); }},
       {"error", "", "menu/button_help.png", [](Tour& t, AppScript& s) { ErrorPath(t, s); }},
   };
-  for (const PathSpec& path : paths) {
+  for (const TourPath& path : paths) {
     const std::string where = DeviceName(device) + " " + path.name + ": ";
     const PlayFolder play(gameFolder);
     if (!play.Ready()) {

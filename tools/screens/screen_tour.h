@@ -10,9 +10,9 @@
 namespace screens {
 
 // The five screen sizes, each as a Pocket PC and as a Smartphone.
-std::vector<DeviceSpec> AllDevices();
+std::vector<DeviceShape> AllDevices();
 // "240x320_pocketpc", "176x220_smartphone".
-std::string DeviceName(const DeviceSpec& device);
+std::string DeviceName(const DeviceShape& device);
 
 struct TourReport {
   std::vector<std::string> written;   // every PNG, in the order taken
@@ -22,6 +22,6 @@ struct TourReport {
 // Plays every path on one device from private copies of the game folder and writes the pictures
 // into outputFolder/<device name>/.
 void PlayTour(const std::filesystem::path& gameFolder, const std::filesystem::path& outputFolder,
-              const DeviceSpec& device, TourReport& report);
+              const DeviceShape& device, TourReport& report);
 
 }  // namespace screens
