@@ -73,8 +73,10 @@ bool DriverAskedFor() {
 
 }  // namespace
 
-SdlHost::SdlHost(const DeviceOptions& options)
-    : options_(options), presenter_(LoadDesktopChoices(DesktopChoicesFolder()), DesktopChoicesFolder()) {
+SdlHost::SdlHost(const DeviceOptions& options) : SdlHost(options, DesktopChoicesFolder()) {}
+
+SdlHost::SdlHost(const DeviceOptions& options, const std::string& choicesFolder)
+    : options_(options), presenter_(LoadDesktopChoices(choicesFolder), choicesFolder) {
   SDL_SetMainReady();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // closeSignals_ has them
   audio_ = std::make_unique<SdlAudioStream>();

@@ -79,6 +79,8 @@ class SdlHost final : public Host {
   void Translate(const SDL_Event& event);
   void Post(uint32_t message, uintptr_t wParam, intptr_t lParam);
   void BringToFront();
+  // The desktop's choices are read from the folder they are later written to: found once.
+  SdlHost(const DeviceOptions& options, const std::string& choicesFolder);
   // Becomes the one running copy, finds the one that runs, or says on standard error why neither.
   SingleInstance::Claimed ClaimInstance(const std::wstring& className, const std::wstring& title);
 
