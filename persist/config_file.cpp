@@ -1,11 +1,7 @@
 // QEX_ConfigFile: the bounded load and its parsing, lookups and the crash-safe save.
 #include "persist/config_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +12,6 @@
 
 #include "platform/code_page.h"
 #include "platform/host/host.h"
-#include "platform/host/unique_fd.h"
 
 namespace {
 
@@ -78,43 +73,6 @@ std::string_view NextPiece(std::string_view& rest) {
   return piece;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool SyncFolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-  UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() < 0) {
-    return false;
-  }
-  const bool synced = ::fsync(dir.get()) == 0;
-  return dir.Close() && synced;
-}
-
-// Everything that can fail before the rename happens on the new file alone, so a failure (or the
-// process dying at any moment) leaves the old file as it was.
-bool WriteNewFile(const std::string& temp, const std::string& content) {
-  UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (fd.get() < 0) {
-    return false;
-  }
-  const bool written = WriteAll(fd.get(), content) && ::fsync(fd.get()) == 0;
-  return fd.Close() && written;
-}
-
 }  // namespace
 
 ConfigEntry::~ConfigEntry() {
@@ -173,19 +131,11 @@ bool QEX_ConfigFile::Save(const wchar_t* fileName, int* error) const {
     content += e->value;
     content += '\n';
   }
-  const std::string native = host::CurrentHost().NativePath(fileName);
-  const std::string temp = native + ".tmp";
-  if (!WriteNewFile(temp, content) || std::rename(temp.c_str(), native.c_str()) != 0) {
-    const int failure = errno;
-    ::unlink(temp.c_str());
-    if (error != nullptr) {
-      *error = failure;
-    }
-    return false;
+  const int failure = host::CurrentHost().SaveFile(fileName, content);
+  if (failure != 0 && error != nullptr) {
+    *error = failure;
   }
-  // The new content is in place; without this the rename itself could be lost to a power cut.
-  SyncFolderOf(native);
-  return true;
+  return failure == 0;
 }
 
 ConfigEntry* QEX_ConfigFile::FindEntry(const char* key) const {

@@ -183,6 +183,20 @@ FileRead HeadlessHost::ReadFile(const std::wstring& designPath, size_t maxBytes,
   return FileRead{FileRead::kReadError, injected->second};
 }
 
+void HeadlessHost::InjectWriteError(const std::string& nativePath, int error, size_t bytesTaken) {
+  if (error == 0) {
+    writeErrors_.erase(nativePath);
+  } else {
+    writeErrors_[nativePath] = DiskRoom{bytesTaken, error};
+  }
+}
+
+int HeadlessHost::SaveFile(const std::wstring& designPath, std::string_view content) {
+  const std::string native = NativePath(designPath);
+  const auto injected = writeErrors_.find(native);
+  return ReplaceFileWhole(native, content, injected == writeErrors_.end() ? DiskRoom{} : injected->second);
+}
+
 std::wstring HeadlessHost::PlayerDataFolder() const {
   std::wstring folder = Utf8ToWide(config_.playerDataFolder);
   std::replace(folder.begin(), folder.end(), L'/', L'\\');

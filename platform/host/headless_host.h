@@ -5,12 +5,14 @@
 // virtual clock's real-time pace. A game run with a fixed seed and script is the same every time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/host/file_write.h"
 #include "platform/host/host.h"
 #include "platform/host/host_window.h"
 #include "platform/host/presented_frame.h"
@@ -91,6 +93,9 @@ class HeadlessHost final : public Host {
   // Every later read of that file (its system path) opens it and then fails with the error, as a
   // disk that cannot be read does; 0 lets reads succeed again.
   void InjectReadError(const std::string& nativePath, int error);
+  // Every later save of that file (its system path) writes `bytesTaken` bytes of the new file and
+  // then fails with the error, as a full (ENOSPC) or failing (EIO) disk does; 0 lets saves succeed.
+  void InjectWriteError(const std::string& nativePath, int error, size_t bytesTaken = 0);
 
   // Input, posted to the main window (or queued for it until it exists).
   void KeyDown(uint32_t key, bool autoRepeat = false);
@@ -136,6 +141,7 @@ class HeadlessHost final : public Host {
   std::wstring ExecutablePath() const override;
   std::string NativePath(const std::wstring& designPath) const override;
   FileRead ReadFile(const std::wstring& designPath, size_t maxBytes, std::vector<uint8_t>& bytes) override;
+  int SaveFile(const std::wstring& designPath, std::string_view content) override;
   void Notice(const std::wstring& text) override { notices_.push_back(text); }
   uint32_t TickCount() override { return now_; }
   void Sleep(uint32_t milliseconds) override { AdvanceTime(milliseconds); }
@@ -206,6 +212,7 @@ class HeadlessHost final : public Host {
   std::vector<std::wstring> messageBoxes_;
   std::vector<std::wstring> notices_;
   std::map<std::string, int> readErrors_;
+  std::map<std::string, DiskRoom> writeErrors_;
   FrameHook frameHook_;
   FrameHook idleHook_;
   HeadlessAudioStream audio_;

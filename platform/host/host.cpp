@@ -1,5 +1,5 @@
-// The process-wide host pointer, and what every host does alike: file reads, notices and the real
-// try whether a folder takes new files.
+// The process-wide host pointer, and what every host does alike: file reads and saves, notices and
+// the real try whether a folder takes new files.
 #include "platform/host/host.h"
 
 #include <fcntl.h>
@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/host/file_write.h"
 #include "platform/host/utf8.h"
 
 namespace host {
@@ -19,6 +20,10 @@ Host* g_host = nullptr;
 
 FileRead Host::ReadFile(const std::wstring& designPath, size_t maxBytes, std::vector<uint8_t>& bytes) {
   return ReadRegularFile(NativePath(designPath), maxBytes, bytes);
+}
+
+int Host::SaveFile(const std::wstring& designPath, std::string_view content) {
+  return ReplaceFileWhole(NativePath(designPath), content);
 }
 
 void Host::Notice(const std::wstring& text) { std::fprintf(stderr, "tessarock: %s\n", WideToUtf8(text).c_str()); }

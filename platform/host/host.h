@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/host/file_read.h"
@@ -111,6 +112,9 @@ class Host {
   // Reads a file the game loads (data, images, sounds, packs), at most maxBytes of it, without
   // blocking on what is not a regular file. Called by the loaders of each kind, with its own cap.
   virtual FileRead ReadFile(const std::wstring& designPath, size_t maxBytes, std::vector<uint8_t>& bytes);
+  // Replaces a file the game saves, whole or not at all (ReplaceFileWhole); 0, or why it failed
+  // (an errno). The old file is left as it was when the new one cannot be written.
+  virtual int SaveFile(const std::wstring& designPath, std::string_view content);
   // Tells the player something the game cannot show on its own screens (a save that failed, a data
   // file left alone); the desktop writes it on standard error.
   virtual void Notice(const std::wstring& text);

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "tests/game/game_fixture.h"
@@ -46,28 +47,49 @@ class UnsavedGameTest : public GameFixture {
 };
 
 TEST_F(UnsavedGameTest, ASaveThatFailsKeepsTheSuspendedGameForContinueAndIsToldOnce) {
-  folder_.WriteDataFile(OlderSuspendedGame());
-  const std::string older = folder_.ReadDataFile();
-  LoadAndStart();
-  ASSERT_EQ(settings().savedScore, 111);
-  // The save's new file cannot be made beside the old one: the disk refuses the write.
-  fs::create_directory(folder_.Path() + "/Tessarock.dat.tmp");
+  struct Case {
+    const char* what;
+    bool fullDisk;         // the disk fills up part way through the new file; else it cannot be made
+    const wchar_t* reason;
+  };
+  const std::string temporary = folder_.Path() + "/Tessarock.dat.tmp";
+  for (const Case& c : {Case{"the new file cannot be made beside the old one", false, L"Is a directory"},
+                        Case{"the disk is full part way through the new file", true, L"No space left on device"}}) {
+    SCOPED_TRACE(c.what);
+    folder_.WriteDataFile(OlderSuspendedGame());
+    const std::string older = folder_.ReadDataFile();
+    menus_ = std::make_unique<MenuManager>(nullptr, library_.get());
+    const size_t toldBefore = device_.Notices().size();
+    LoadAndStart();
+    ASSERT_EQ(settings().savedScore, 111);
+    if (c.fullDisk) {
+      device_.InjectWriteError(folder_.DataFile().string(), ENOSPC, 40);
+    } else {
+      fs::create_directory(temporary);
+    }
 
-  PlayAndSuspend();
-  ASSERT_EQ(device_.Notices().size(), 1u);
-  EXPECT_NE(device_.Notices()[0].find(L"could not save"), std::wstring::npos) << device_.Notices()[0];
-  EXPECT_FALSE(menus_->SaveSettings());
-  menus_->SetSoundEffects(false);
-  EXPECT_EQ(device_.Notices().size(), 1u) << "told once, not at every save";
-  ExpectTheGameJustSuspendedOnContinue();
-  EXPECT_EQ(folder_.ReadDataFile(), older) << "the old file stays whole";
+    PlayAndSuspend();
+    ASSERT_EQ(device_.Notices().size(), toldBefore + 1);
+    const std::wstring& told = device_.Notices().back();
+    EXPECT_NE(told.find(L"could not save"), std::wstring::npos) << told;
+    EXPECT_NE(told.find(c.reason), std::wstring::npos) << told;
+    EXPECT_FALSE(menus_->SaveSettings());
+    menus_->SetSoundEffects(false);
+    EXPECT_EQ(device_.Notices().size(), toldBefore + 1) << "told once, not at every save";
+    ExpectTheGameJustSuspendedOnContinue();
+    EXPECT_EQ(folder_.ReadDataFile(), older) << "the old file stays whole";
+    if (c.fullDisk) {
+      EXPECT_FALSE(fs::exists(temporary)) << "the part written is taken away";
+    }
 
-  // Once the disk takes writes again the next save writes the game kept in memory.
-  fs::remove(folder_.Path() + "/Tessarock.dat.tmp");
-  game().SuspendGame();
-  EXPECT_FALSE(menus_->dataFile.Unsaved());
-  EXPECT_EQ(folder_.ReadDataKeys().at("savescore"), "500");
-  EXPECT_EQ(folder_.ReadDataKeys().at("audio"), "0");
+    // Once the disk takes writes again the next save writes the game kept in memory.
+    device_.InjectWriteError(folder_.DataFile().string(), 0);
+    fs::remove(temporary);
+    game().SuspendGame();
+    EXPECT_FALSE(menus_->dataFile.Unsaved());
+    EXPECT_EQ(folder_.ReadDataKeys().at("savescore"), "500");
+    EXPECT_EQ(folder_.ReadDataKeys().at("audio"), "0");
+  }
 }
 
 TEST_F(UnsavedGameTest, AFileThatCouldNotBeReadIsNeverWrittenAndContinueStillWorks) {
