@@ -2,7 +2,6 @@
 #include "platform/host/desktop_choices.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -38,19 +37,6 @@ bool ParseFlag(const std::string& value, bool& flag) {
     return true;
   }
   return false;
-}
-
-// Makes the folder and its parents; an existing one is fine.
-bool MakeFolders(const std::string& folder) {
-  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
-    const std::string part = slash == std::string::npos ? folder : folder.substr(0, slash);
-    if (!part.empty() && mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      return false;
-    }
-    if (slash == std::string::npos) {
-      return true;
-    }
-  }
 }
 
 }  // namespace
@@ -99,7 +85,7 @@ bool SaveDesktopChoices(const std::string& folder, const DesktopChoices& choices
     error = "neither XDG_CONFIG_HOME nor HOME names a folder";
     return false;
   }
-  if (!MakeFolders(folder)) {
+  if (!MakeUserFolders(folder)) {
     error = folder + ": " + std::strerror(errno);
     return false;
   }

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/host/file_write.h"
+#include "platform/host/user_folders.h"
 #include "platform/host/utf8.h"
 
 namespace host {
@@ -44,10 +45,10 @@ bool ProbeFolderWritable(const std::string& nativeFolder, bool create) {
   if (nativeFolder.empty()) {
     return false;
   }
-  std::error_code error;
   if (create) {
-    std::filesystem::create_directories(nativeFolder, error);
+    MakeUserFolders(nativeFolder);
   }
+  std::error_code error;
   if (!std::filesystem::is_directory(nativeFolder, error)) {
     return false;
   }

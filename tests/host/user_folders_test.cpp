@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -76,8 +77,18 @@ TEST(UserFoldersTest, TheWriteTryMakesFoldersOnlyWhenAskedAndLeavesNothingBehind
   const std::string nested = root + "/a/b/tessarock";
   EXPECT_FALSE(host::ProbeFolderWritable(nested, false));
   EXPECT_FALSE(std::filesystem::exists(nested));
+  ASSERT_EQ(chmod(root.c_str(), 0755), 0);
   EXPECT_TRUE(host::ProbeFolderWritable(nested, true));
   EXPECT_TRUE(std::filesystem::is_directory(nested));
+  // The folders made are the user's alone, as the XDG rules ask; the one already there keeps its mode.
+  for (const std::string& made : {root + "/a", root + "/a/b", nested}) {
+    struct stat info {};
+    ASSERT_EQ(stat(made.c_str(), &info), 0) << made;
+    EXPECT_EQ(info.st_mode & 07777, 0700u) << made;
+  }
+  struct stat rootInfo {};
+  ASSERT_EQ(stat(root.c_str(), &rootInfo), 0);
+  EXPECT_EQ(rootInfo.st_mode & 07777, 0755u);
 
   std::ofstream(root + "/file") << "x";
   EXPECT_FALSE(host::ProbeFolderWritable(root + "/file", true)) << "a file is no folder";
