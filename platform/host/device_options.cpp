@@ -120,7 +120,7 @@ std::string DeviceOptionsHelp(const std::string& program, const std::string& fil
          "  Return           the start key (on the name entry also OK)\n"
          "  Z or Space, X, C the three action keys\n"
          "  F1, F2           the left and right soft keys\n"
-         "  F12              a screenshot into $XDG_PICTURES_DIR or ~/Pictures\n"
+         "  F12              a screenshot into the desktop's pictures folder (user-dirs.dirs, else ~/Pictures)\n"
          "  letters, Backspace  type a name on the name entry\n"
          "  left mouse button   the stylus\n"
          "  F11, Alt+Enter   full screen on and off\n"

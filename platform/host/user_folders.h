@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace host {
 
@@ -12,8 +13,13 @@ std::string UserFolder(const char* variable, const char* fallbackUnderHome);
 // $XDG_DATA_HOME/tessarock, by default ~/.local/share/tessarock: where saves go when the game
 // folder cannot take them.
 std::string UserDataFolder();
-// $XDG_PICTURES_DIR, by default ~/Pictures: where screenshots go.
+// Where screenshots go: the pictures folder the desktop names in $XDG_CONFIG_HOME/user-dirs.dirs
+// (xdg-user-dirs keeps a translated "Bilder" there), else $XDG_PICTURES_DIR, else ~/Pictures.
 std::string UserPicturesFolder();
+// The XDG_PICTURES_DIR a user-dirs.dirs text sets (its last valid line), with $HOME put in; empty
+// when none. Nothing of the file is run: only "$HOME/..." and absolute values, in double quotes,
+// with no other variable or command in them, are taken.
+std::string PicturesFolderInUserDirs(std::string_view text, const std::string& home);
 
 // Makes the folder and each missing parent with mode 0700, as the XDG rules ask of folders a
 // program makes for a user's files; folders already there keep their mode. True when it exists.

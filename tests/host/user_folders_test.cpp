@@ -10,6 +10,7 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/host/host.h"
 
@@ -59,6 +60,67 @@ TEST(UserFoldersTest, TheVariableWinsWhenAbsoluteElseTheFolderUnderHome) {
     const ScopedEnv pictures("XDG_PICTURES_DIR", nullptr);
     EXPECT_EQ(host::UserPicturesFolder(), "/home/pat/Pictures");
   }
+}
+
+TEST(UserFoldersTest, ThePicturesFolderOfUserDirsIsTakenOnlyInItsSafeForms) {
+  struct Case {
+    const char* text;
+    const char* folder;  // "" when the text names none
+  };
+  const Case cases[] = {
+      {"XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "/home/pat/Bilder"},
+      {"# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Pictures\"\n"
+       "XDG_MUSIC_DIR=\"$HOME/Music\"",
+       "/home/pat/Pictures"},
+      {"XDG_PICTURES_DIR=\"/srv/photos/pat\"", "/srv/photos/pat"},
+      {"  XDG_PICTURES_DIR = \"$HOME/Mes images\" # trailing words", "/home/pat/Mes images"},
+      {"XDG_PICTURES_DIR=\"$HOME/a \\\"b\\\" \\\\c\"", "/home/pat/a \"b\" \\c"},
+      {"XDG_PICTURES_DIR=\"$HOME/first\"\nXDG_PICTURES_DIR=\"$HOME/second\"", "/home/pat/second"},
+      {"XDG_PICTURES_DIR=\"$HOME/kept\"\nXDG_PICTURES_DIR=\"relative\"", "/home/pat/kept"},
+      {"XDG_PICTURES_DIR=\"relative/Pictures\"", ""},
+      {"XDG_PICTURES_DIR=\"$HOME\"", ""},
+      {"XDG_PICTURES_DIR=\"$HOME/\"", ""},
+      {"XDG_PICTURES_DIR=\"$HOMEWORK/x\"", ""},
+      {"XDG_PICTURES_DIR=\"$HOME/$(rm -rf ~)\"", ""},
+      {"XDG_PICTURES_DIR=\"$HOME/`id`\"", ""},
+      {"XDG_PICTURES_DIR=\"${HOME}/Pictures\"", ""},
+      {"XDG_PICTURES_DIR=$HOME/Pictures", ""},
+      {"XDG_PICTURES_DIR=\"$HOME/unclosed", ""},
+      {"XDG_PICTURES_DIR=\"$HOME/tab\there\"", ""},
+      {"#XDG_PICTURES_DIR=\"$HOME/Pictures\"", ""},
+      {"XDG_PICTURES_DIRS=\"$HOME/Pictures\"", ""},
+      {"export XDG_PICTURES_DIR=\"$HOME/Pictures\"", ""},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(host::PicturesFolderInUserDirs(c.text, "/home/pat"), c.folder) << c.text;
+  }
+  EXPECT_EQ(host::PicturesFolderInUserDirs("XDG_PICTURES_DIR=\"$HOME/P\"", "/home/pat/"), "/home/pat/P");
+  EXPECT_EQ(host::PicturesFolderInUserDirs("XDG_PICTURES_DIR=\"$HOME/P\"", ""), "") << "no home to put in";
+  EXPECT_EQ(host::PicturesFolderInUserDirs(std::string_view("XDG_PICTURES_DIR=\"/a\0b\"", 23), "/h"), "");
+}
+
+TEST(UserFoldersTest, ThePicturesFolderComesFromUserDirsThenTheVariableThenHome) {
+  char name[] = "/tmp/tessarock-userdirs-XXXXXX";
+  ASSERT_NE(mkdtemp(name), nullptr);
+  const std::string config = name;
+  const ScopedEnv home("HOME", "/home/pat");
+  const ScopedEnv configHome("XDG_CONFIG_HOME", config.c_str());
+  const std::string file = config + "/user-dirs.dirs";
+  {
+    const ScopedEnv pictures("XDG_PICTURES_DIR", "/env/pictures");
+    EXPECT_EQ(host::UserPicturesFolder(), "/env/pictures") << "no file yet";
+    std::ofstream(file) << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    EXPECT_EQ(host::UserPicturesFolder(), "/home/pat/Bilder");
+    std::ofstream(file) << "XDG_PICTURES_DIR=\"$HOME/$OTHER\"\n";
+    EXPECT_EQ(host::UserPicturesFolder(), "/env/pictures") << "a value not taken falls through";
+  }
+  const ScopedEnv pictures("XDG_PICTURES_DIR", nullptr);
+  EXPECT_EQ(host::UserPicturesFolder(), "/home/pat/Pictures");
+  std::filesystem::remove(file);
+  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+  EXPECT_EQ(host::UserPicturesFolder(), "/home/pat/Pictures") << "a FIFO is not waited on";
+  std::filesystem::remove_all(config);
 }
 
 TEST(UserFoldersTest, NoHomeAndNoVariableIsNoFolder) {
