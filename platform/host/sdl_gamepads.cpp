@@ -12,6 +12,8 @@ namespace {
 // near the edge does not flicker.
 constexpr int16_t kStickPress = 16000;
 constexpr int16_t kStickRelease = 12000;
+// What holds a key: a button by its number, a stick axis by this past its number.
+constexpr int kStickHolder = 1000;
 
 }  // namespace
 
@@ -62,21 +64,26 @@ bool SdlGamepads::Start() {
   return started_;
 }
 
-void SdlGamepads::Press(Pad& pad, uint32_t key, bool down, const KeySink& sink) {
+void SdlGamepads::Press(Pad& pad, uint32_t key, int holder, bool down, const KeySink& sink) {
   if (key == 0) {
     return;
   }
   if (down) {
-    if (pad.held.insert(key).second) {
+    std::set<int>& holders = pad.held[key];
+    if (holders.insert(holder).second && holders.size() == 1) {
       sink(key, true);
     }
-  } else if (pad.held.erase(key) != 0) {
+    return;
+  }
+  const auto found = pad.held.find(key);
+  if (found != pad.held.end() && found->second.erase(holder) != 0 && found->second.empty()) {
+    pad.held.erase(found);
     sink(key, false);
   }
 }
 
-void SdlGamepads::Stick(Pad& pad, int& direction, int16_t value, uint32_t negativeKey, uint32_t positiveKey,
-                        const KeySink& sink) {
+void SdlGamepads::Stick(Pad& pad, int& direction, int axis, int16_t value, uint32_t negativeKey,
+                        uint32_t positiveKey, const KeySink& sink) {
   int now = direction;
   if (value <= -kStickPress) {
     now = -1;
@@ -89,10 +96,10 @@ void SdlGamepads::Stick(Pad& pad, int& direction, int16_t value, uint32_t negati
     return;
   }
   if (direction != 0) {
-    Press(pad, direction < 0 ? negativeKey : positiveKey, false, sink);
+    Press(pad, direction < 0 ? negativeKey : positiveKey, kStickHolder + axis, false, sink);
   }
   if (now != 0) {
-    Press(pad, now < 0 ? negativeKey : positiveKey, true, sink);
+    Press(pad, now < 0 ? negativeKey : positiveKey, kStickHolder + axis, true, sink);
   }
   direction = now;
 }
@@ -117,9 +124,10 @@ bool SdlGamepads::Handle(const SDL_Event& event, const KeySink& sink) {
       if (found != controllers_.end()) {
         // Whatever the pad held is let go, so no key stays down once it is gone.
         Pad& pad = found->second;
-        while (!pad.held.empty()) {
-          Press(pad, *pad.held.begin(), false, sink);
+        for (const auto& [key, holders] : pad.held) {
+          sink(key, false);
         }
+        pad.held.clear();
         if (pad.controller != nullptr) {
           SDL_GameControllerClose(pad.controller);
         }
@@ -129,15 +137,15 @@ bool SdlGamepads::Handle(const SDL_Event& event, const KeySink& sink) {
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-      Press(controllers_[event.cbutton.which], GamepadKey(event.cbutton.button), event.type == SDL_CONTROLLERBUTTONDOWN,
-            sink);
+      Press(controllers_[event.cbutton.which], GamepadKey(event.cbutton.button), event.cbutton.button,
+            event.type == SDL_CONTROLLERBUTTONDOWN, sink);
       return true;
     case SDL_CONTROLLERAXISMOTION: {
       Pad& pad = controllers_[event.caxis.which];
       if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
-        Stick(pad, pad.stickX, event.caxis.value, vk::kLeft, vk::kRight, sink);
+        Stick(pad, pad.stickX, event.caxis.axis, event.caxis.value, vk::kLeft, vk::kRight, sink);
       } else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
-        Stick(pad, pad.stickY, event.caxis.value, vk::kUp, vk::kDown, sink);
+        Stick(pad, pad.stickY, event.caxis.axis, event.caxis.value, vk::kUp, vk::kDown, sink);
       }
       return true;
     }

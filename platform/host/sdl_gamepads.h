@@ -34,12 +34,16 @@ class SdlGamepads {
  private:
   struct Pad {
     _SDL_GameController* controller = nullptr;
-    std::set<uint32_t> held;  // keys this pad holds down, released if it is unplugged
+    // Each key this pad holds down, with what holds it (a button, the stick): the d-pad and the
+    // stick are the same arrows, and an arrow is let go only once nothing holds it. All are let go
+    // if the pad is unplugged.
+    std::map<uint32_t, std::set<int>> held;
     int stickX = 0;           // -1, 0 or 1
     int stickY = 0;
   };
-  void Press(Pad& pad, uint32_t key, bool down, const KeySink& sink);
-  void Stick(Pad& pad, int& direction, int16_t value, uint32_t negativeKey, uint32_t positiveKey, const KeySink& sink);
+  void Press(Pad& pad, uint32_t key, int holder, bool down, const KeySink& sink);
+  void Stick(Pad& pad, int& direction, int axis, int16_t value, uint32_t negativeKey, uint32_t positiveKey,
+             const KeySink& sink);
 
   bool started_ = false;
   std::map<int32_t, Pad> controllers_;  // by joystick instance id

@@ -356,6 +356,18 @@ TEST_F(SdlHostTest, GamepadButtonsAndTheLeftStickAreTheDevicesKeys) {
                                                                 {host::kMsgKeyUp, host::vk::kUp}};
   EXPECT_EQ(seen, expected);
 
+  // The d-pad and the stick hold the same arrow: it is let go when the last of them lets go.
+  pushButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT);  // left is held already
+  pushAxis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+  EXPECT_TRUE(Drain().empty()) << "the d-pad still holds left";
+  pushButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+  got = Drain();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].message, host::kMsgKeyUp);
+  EXPECT_EQ(got[0].wParam, host::vk::kLeft);
+  pushAxis(SDL_CONTROLLER_AXIS_LEFTX, -20000);  // held left again for the unplugging
+  ASSERT_EQ(Drain().size(), 1u);
+
   // Unplugged while the stick is held left and the south button down: both are let go, and the
   // game goes on (no close, no deactivation).
   pushButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A);
