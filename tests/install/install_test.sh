@@ -36,7 +36,7 @@ if [ "$what" = deb ]; then
   for f in ./usr/bin/tessarock ./usr/lib/tessarock/tessarock ./usr/lib/tessarock/menu/font.png \
            ./usr/lib/tessarock/tessarock.installed "./usr/share/applications/$id.desktop" \
            "./usr/share/metainfo/$id.metainfo.xml" ./usr/share/icons/hicolor/48x48/apps/tessarock.png \
-           ./usr/share/man/man6/tessarock.6; do
+           ./usr/share/man/man6/tessarock.6.gz; do
     grep -q " $f\( \|$\)" <<<"$contents" || fail "$f is not in the package"
   done
   grep -q "Tessarock.dat" <<<"$contents" && fail "the package carries a data file"
@@ -51,7 +51,7 @@ prefix="$tmp/prefix"
 cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" || { cat "$tmp/install.log"; fail "cmake --install"; }
 for f in bin/tessarock lib/tessarock/tessarock lib/tessarock/menu/font.png lib/tessarock/audio/music.xm \
          lib/tessarock/tessarock.installed "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
-         share/man/man6/tessarock.6; do
+         share/man/man6/tessarock.6.gz; do
   [ -e "$prefix/$f" ] || fail "$f was not installed"
 done
 [ -L "$prefix/bin/tessarock" ] || fail "bin/tessarock is not a link to the game folder's executable"
@@ -62,6 +62,7 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
+gzip -dc "$prefix/share/man/man6/tessarock.6.gz" | grep -q '^\.TH TESSAROCK 6 ' || fail "the manual page does not read back"
 
 chmod -R a-w "$prefix"
 export HOME="$tmp/home"
