@@ -1,11 +1,7 @@
 // Reading and writing the desktop's remembered choices.
 #include "platform/host/desktop_choices.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -13,6 +9,7 @@
 
 #include "platform/host/device_options.h"
 #include "platform/host/file_read.h"
+#include "platform/host/file_write.h"
 #include "platform/host/user_folders.h"
 
 namespace host {
@@ -90,36 +87,16 @@ bool SaveDesktopChoices(const std::string& folder, const DesktopChoices& choices
     return false;
   }
   const std::string path = folder + "/" + kFileName;
-  const std::string temporary = path + ".new";
   std::string text = "# Tessarock's window on this desktop; the game's own data is kept elsewhere.\n";
   if (choices.scale > 0) {
     text += "scale = " + std::to_string(choices.scale) + "\n";
   }
   text += std::string("fullscreen = ") + (choices.fullScreen ? "1" : "0") + "\n";
   text += std::string("smooth = ") + (choices.smooth ? "1" : "0") + "\n";
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) {
-    error = temporary + ": " + std::strerror(errno);
-    return false;
-  }
-  size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = write(fd, text.data() + written, text.size() - written);
-    if (n <= 0) {
-      break;
-    }
-    written += static_cast<size_t>(n);
-  }
-  const bool complete = written == text.size();
-  const int saved = errno;
-  if (close(fd) != 0 || !complete) {
-    error = temporary + ": " + std::strerror(complete ? errno : saved);
-    unlink(temporary.c_str());
-    return false;
-  }
-  if (rename(temporary.c_str(), path.c_str()) != 0) {
-    error = path + ": " + std::strerror(errno);
-    unlink(temporary.c_str());
+  // Replaced whole, so a game ended mid-write still finds the choices before it.
+  const int failure = ReplaceFileWhole(path, text);
+  if (failure != 0) {
+    error = path + ": " + std::strerror(failure);
     return false;
   }
   return true;
