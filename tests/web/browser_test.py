@@ -8,6 +8,7 @@ whole, and a browser without WebAssembly or storage gets a message. Prints 'N pa
 usage: browser_test.py SITE_FOLDER NATIVE_SCREENS_FOLDER"""
 
 import base64
+import itertools
 import json
 import os
 import struct
@@ -184,7 +185,7 @@ class Game:
         for kind in ("rawKeyDown", "keyUp"):
             self.b.call("Input.dispatchKeyEvent", type=kind, windowsVirtualKeyCode=vk, nativeVirtualKeyCode=vk,
                         code=code, key=name)
-            time.sleep(0.06)
+            time.sleep(0.1)  # a few frames held, as a finger does
 
     def wait_for_frame(self, want, what, timeout=20, region=None):
         deadline = time.monotonic() + timeout
@@ -208,6 +209,32 @@ class Game:
                 return got
             time.sleep(0.1)
         raise AssertionError("%s: nothing changed" % what)
+
+    def changed_from(self, before, region):
+        """A condition for act_until: the frame, once region differs from before's."""
+        def changed():
+            got = self.frame()
+            return got if crop(got, region) != crop(before, region) else None
+        return changed
+
+    def act_until(self, action, done, what, timeout=20, every=1.5):
+        """Acts, and acts again only when nothing came of it for a while: a screen takes input only
+        once it is ready, which can be later than it looks still (a second or so for the menus)."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            action()
+            retry = min(deadline, time.monotonic() + every)
+            while time.monotonic() < retry:
+                got = done()
+                if got:
+                    return got
+                time.sleep(0.1)
+        raise AssertionError("%s: nothing came of it" % what)
+
+    def leave_intro(self, intro, by_key=False):
+        act = (lambda: self.key("Enter")) if by_key else (lambda: self.tap(120, 160))
+        w, h, _ = intro
+        return self.act_until(act, self.changed_from(intro, (0, 0, w, h * 3 // 4)), "leaving the intro")
 
     def settled(self, timeout=10):
         """The frame once two looks 400 ms apart agree."""
@@ -260,6 +287,7 @@ QUIT = (226, 304)
 YES = (90, 130)
 SCORE_REGION = (30, 294, 110, 310)
 WAITING_LINE = (0, 240, 240, 256)
+QUESTION_PANEL = (60, 98, 180, 140)  # "ARE YOU SURE?", YES and NO
 CELL = 16
 
 
@@ -301,7 +329,7 @@ class BrowserTest:
         g = self.game
         g.open()
         intro = self.native("240x320", "pocketpc", "02_intro.png")
-        g.wait_for_frame(intro, "the intro", region=INTRO_REGION)
+        self.intro_frame = g.wait_for_frame(intro, "the intro", region=INTRO_REGION)
         frames = self.b.evaluate("window.__frames")
         first = frames[0][0]
         _, _, pixels = intro
@@ -325,19 +353,18 @@ class BrowserTest:
 
     def intro_ends_on_tap_to_native_menu(self):
         g = self.game
-        g.tap(120, 160)
+        g.leave_intro(self.intro_frame)
         g.wait_for_frame(self.native("240x320", "pocketpc", "03_main_menu.png"), "the main menu as the native one")
 
     def music_switch_survives_reload(self):
         g = self.game
         before = g.settled()
-        g.tap(*MUSIC)
-        off = g.wait_for_change(before, MUSIC_REGION, "the music switch")
+        off = g.act_until(lambda: g.tap(*MUSIC), g.changed_from(before, MUSIC_REGION), "the music switch")
         g.wait_stored(lambda d: value_of(d, b"music") == b"0", "music = 0")
         g.open()
         intro = self.native("240x320", "pocketpc", "02_intro.png")
-        g.wait_for_frame(intro, "the intro after the reload", region=INTRO_REGION)
-        g.tap(120, 160)
+        shown = g.wait_for_frame(intro, "the intro after the reload", region=INTRO_REGION)
+        g.leave_intro(shown)
         menu = g.settled()
         assert crop(menu, MUSIC_REGION) == crop(off, MUSIC_REGION), "the music switch is on again after the reload"
         native = self.native("240x320", "pocketpc", "03_main_menu.png")
@@ -346,8 +373,7 @@ class BrowserTest:
     def a_game_scores(self):
         g = self.game
         menu = g.settled()
-        g.tap(*START)
-        g.wait_for_change(menu, (0, 0, 240, 240), "START")
+        g.act_until(lambda: g.tap(*START), g.changed_from(menu, (0, 0, 240, 240)), "START")
         start = g.settled()
         cells = [(c, r) for r in range(14, 4, -1) for c in range(15)]
         taps = iter(cells * 3)
@@ -375,27 +401,42 @@ class BrowserTest:
 
     def continue_restores_the_grid(self):
         g = self.game
-        playing = g.settled()
+        asked = self.native("240x320", "pocketpc", "14_confirm_quit.png")
+
+        def question_up():
+            got = g.frame()
+            return got if largest_difference(got, asked, QUESTION_PANEL) <= TOLERANCE else None
+
+        # Blocks still falling from the last group would land only in the saved field: wait until
+        # the cells below the rows that glow in trouble stay put (the cursor may flicker on one).
+        deadline = time.monotonic() + 20
+        last, since = self.cells(g.frame()), time.monotonic()
+        while time.monotonic() - since < 1.0:
+            assert time.monotonic() < deadline, "the field never came to rest"
+            time.sleep(0.25)
+            now = self.cells(g.frame())
+            if sum(1 for k in now if k[1] >= 3 and now[k] != last[k]) > 1:
+                last, since = now, time.monotonic()
+        # The field as the question froze it: while QUIT waits for its tap the game goes on.
+        playing = g.act_until(lambda: g.tap(*QUIT), question_up, "the quit question")
         cells = self.cells(playing)
-        g.tap(*QUIT)
-        g.wait_for_change(playing, (40, 80, 200, 160), "the quit question")
-        g.tap(*YES)
-        g.wait_stored(lambda d: value_of(d, b"isgamesaved") == b"1", "the suspended game")
+
+        def suspended():
+            data = g.stored()
+            return data is not None and value_of(data, b"isgamesaved") == b"1"
+
+        g.act_until(lambda: g.tap(*YES), suspended, "YES (the suspended game in IndexedDB)")
         g.open()
-        g.wait_for_frame(self.native("240x320", "pocketpc", "02_intro.png"), "the intro after the reload",
-                         region=INTRO_REGION)
-        g.tap(120, 160)
+        shown = g.wait_for_frame(self.native("240x320", "pocketpc", "02_intro.png"), "the intro after the reload",
+                                 region=INTRO_REGION)
+        g.leave_intro(shown)
         menu = g.wait_for_frame(self.native("240x320", "pocketpc", "10_main_menu_continue.png"),
                                 "the menu with CONTINUE", region=(0, 0, 240, MUSIC_REGION[1] + 20))
-        g.tap(*CONTINUE)
         # The game is back once its score panel shows the score it was left with.
-        deadline = time.monotonic() + 20
-        while True:
-            resumed = g.frame()
-            if crop(resumed, SCORE_REGION) == crop(playing, SCORE_REGION):
-                break
-            assert time.monotonic() < deadline, "the suspended game's score never came back"
-            time.sleep(0.1)
+        def score_back():
+            got = g.frame()
+            return got if crop(got, SCORE_REGION) == crop(playing, SCORE_REGION) else None
+        resumed = g.act_until(lambda: g.tap(*CONTINUE), score_back, "CONTINUE")
         if os.environ.get("TESSAROCK_BROWSER_FRAMES"):
             write_png(os.path.join(os.environ["TESSAROCK_BROWSER_FRAMES"], "before_quit.png"), playing)
             write_png(os.path.join(os.environ["TESSAROCK_BROWSER_FRAMES"], "continued.png"), resumed)
@@ -417,18 +458,20 @@ class BrowserTest:
     def smartphone_plays_with_keys(self):
         g = self.game
         g.open("?size=176x220&smartphone")
-        g.wait_for_frame(self.native("176x220", "smartphone", "02_intro.png"), "the Smartphone intro",
-                         region=(0, 0, 176, 160))
-        g.key("Enter")
+        shown = g.wait_for_frame(self.native("176x220", "smartphone", "02_intro.png"), "the Smartphone intro",
+                                 region=(0, 0, 176, 160))
+        g.leave_intro(shown, by_key=True)
         # The title only: the switches and CONTINUE show what the earlier checks left.
         menu = g.wait_for_frame(self.native("176x220", "smartphone", "03_main_menu.png"), "the Smartphone menu",
                                 region=(0, 0, 176, 30))
         menu = g.settled()
-        g.key("Enter")
-        g.wait_for_change(menu, (0, 0, 176, 160), "START by key")
+        g.act_until(lambda: g.key("Enter"), g.changed_from(menu, (0, 0, 176, 160)), "START by key")
         start = g.settled()
-        moves = iter(["KeyZ", "ArrowLeft", "KeyZ", "ArrowUp", "KeyZ", "ArrowRight", "ArrowRight", "KeyZ",
-                      "ArrowDown", "KeyZ"] * 12)
+        # The cursor snakes over the field, the action key on every cell, until a group goes.
+        snake = []
+        for row in range(15):
+            snake += ["KeyZ", "ArrowRight" if row % 2 == 0 else "ArrowLeft"] * 14 + ["KeyZ", "ArrowUp"]
+        moves = itertools.cycle(snake)
         g.wait_for_change(start, (30, 203, 80, 216), "the action key", timeout=90, act=lambda: g.key(next(moves)))
         errors, message = g.exceptions()
         assert not errors and message == "", (errors, message)
@@ -447,14 +490,29 @@ class BrowserTest:
                         " Module.FS.syncfs(false, done); })" % json.dumps(list(planted)), await_promise=True)
         assert value_of(g.stored(), b"name1") == b"P\xe90"
         g.open()
-        g.wait_for_frame(self.native("240x320", "pocketpc", "02_intro.png"), "the intro", region=INTRO_REGION)
-        g.tap(120, 160)
+        shown = g.wait_for_frame(self.native("240x320", "pocketpc", "02_intro.png"), "the intro", region=INTRO_REGION)
+        g.leave_intro(shown)
         menu = g.settled()
         # Loaded, then written again whole when a switch changes.
-        g.tap(*MUSIC if value_of(stored, b"isgamesaved") != b"1" else (120, 165))
-        g.wait_for_change(menu, (65, 130, 175, 175), "a sound switch")
+        switch = MUSIC if value_of(stored, b"isgamesaved") != b"1" else (120, 165)
+        g.act_until(lambda: g.tap(*switch), g.changed_from(menu, (65, 130, 175, 175)), "a sound switch")
         written = g.wait_stored(lambda d: d != planted, "the file written again")
         assert value_of(written, b"name1") == b"P\xe90", value_of(written, b"name1")
+        # And the table draws the name to its end: the font has no glyph for the accented letter (it
+        # takes no room, natively too), so "P" and "0" must both be inked right of the rank, which
+        # a name cut at the accent would not be; the other nine rows are the native table's.
+        menu = g.settled()
+        high = (120, 190) if value_of(stored, b"isgamesaved") == b"1" else HIGH_SCORES
+        g.act_until(lambda: g.tap(*high), g.changed_from(menu, (0, 56, 240, 250)), "HIGH SCORES")
+        table = g.wait_for_frame(self.native("240x320", "pocketpc", "07_high_scores.png"), "the high scores",
+                                 region=(0, 56, 240, 250))
+        if os.environ.get("TESSAROCK_BROWSER_FRAMES"):
+            write_png(os.path.join(os.environ["TESSAROCK_BROWSER_FRAMES"], "table.png"), table)
+        w, _, pixels = table
+        inked = [x for x in range(36, 140) for y in range(36, 54)
+                 if min(pixels[(y * w + x) * 4:(y * w + x) * 4 + 3]) > 170]
+        assert inked and max(inked) - min(inked) >= 15, "the first name is drawn %s px wide" % (
+            max(inked) - min(inked) if inked else 0)
 
     def missing_wasm_or_storage_is_said(self):
         g = self.game
