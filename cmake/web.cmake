@@ -84,8 +84,10 @@ function(tess_web_game target)
     "SHELL:-s EXPORTED_RUNTIME_METHODS=[FS,IDBFS]" -lidbfs.js
     "SHELL:--pre-js ${page}/tessarock_page.js" ${data})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${page}/tessarock_page.js)
-  add_dependencies(${target} tessarock_data)
-  add_custom_command(TARGET ${target} POST_BUILD
+  # The page is copied whenever it changes, not only when the game is linked again.
+  add_custom_command(OUTPUT ${TESSAROCK_SITE_DIR}/index.html
     COMMAND ${CMAKE_COMMAND} -E copy ${page}/index.html ${TESSAROCK_SITE_DIR}/index.html
-    VERBATIM)
+    DEPENDS ${page}/index.html VERBATIM)
+  add_custom_target(${target}_page DEPENDS ${TESSAROCK_SITE_DIR}/index.html)
+  add_dependencies(${target} tessarock_data ${target}_page)
 endfunction()

@@ -3,7 +3,8 @@
 exception, the intro ends on a tap, the main menu is pixel for pixel the native headless one,
 the music switch survives a reload, a game scores, a hidden tab suspends it, a suspended game continues on the same grid
 after a reload, a Smartphone plays with keys only, and a high-score name past ASCII reads back
-whole, and a browser without WebAssembly or storage gets a message. Prints 'N passed, N failed' and exits non-zero on any failure.
+whole, a second tab of the site waits for the first to close, and a browser without WebAssembly or
+storage gets a message. Prints 'N passed, N failed' and exits non-zero on any failure.
 
 usage: browser_test.py SITE_FOLDER NATIVE_SCREENS_FOLDER"""
 
@@ -514,6 +515,34 @@ class BrowserTest:
         assert inked and max(inked) - min(inked) >= 15, "the first name is drawn %s px wide" % (
             max(inked) - min(inked) if inked else 0)
 
+    def second_tab_waits_for_the_first(self):
+        g = self.game
+        already = "already open in another tab"
+        self.b.call("Page.navigate", url="about:blank")  # this tab lets go of the game first
+        first = self.b.new_tab()
+        try:
+            first.call("Page.navigate", url=self.site.url)
+            first.wait_until("window.Module && window.Module.calledRun && document.getElementById('canvas').width > 1",
+                             30, "the game in the first tab")
+            g.open(first_frame=False)
+            self.b.wait_until("document.getElementById('message').textContent.indexOf(%s) >= 0" % json.dumps(already),
+                              20, "the message in the second tab")
+            time.sleep(2)  # long enough for a game that started anyway to draw
+            assert self.b.evaluate("window.__frames.length") == 0, "the second tab drew the game"
+            assert not self.b.evaluate("!!window.Module"), "the second tab started the game"
+        finally:
+            self.b.close_tab(first)
+        # The lock goes with the closed tab's page, a moment after the tab itself.
+        deadline = time.monotonic() + 10
+        while self.b.evaluate("navigator.locks.query().then((s) => s.held.length)", await_promise=True):
+            assert time.monotonic() < deadline, "the closed tab's lock was never let go"
+            time.sleep(0.1)
+        g.open()
+        g.wait_for_frame(self.native("240x320", "pocketpc", "02_intro.png"), "the intro after the first tab closed",
+                         region=INTRO_REGION)
+        errors, message = g.exceptions()
+        assert not errors and message == "", (errors, message)
+
     def missing_wasm_or_storage_is_said(self):
         g = self.game
         for hide, words in (("delete window.WebAssembly;", "needs WebAssembly"),
@@ -537,6 +566,7 @@ class BrowserTest:
         self.check("a hidden tab suspends the game and showing it resumes", self.hidden_tab_suspends)
         self.check("a Smartphone plays with keys only", self.smartphone_plays_with_keys)
         self.check("a high-score name past ASCII reads back whole", self.non_ascii_name_reads_back_whole)
+        self.check("a second tab waits until the first is closed", self.second_tab_waits_for_the_first)
         self.check("a browser without WebAssembly or storage says so", self.missing_wasm_or_storage_is_said)
         passed = sum(1 for _, ok in self.results if ok)
         failed = len(self.results) - passed

@@ -135,35 +135,12 @@ class WebSocket:
             pass
 
 
-class Browser:
-    """A headless Chromium with one page; events are kept in order for wait_for_event."""
+class Page:
+    """One page over its own DevTools WebSocket; events are kept in order for take_events."""
 
-    def __init__(self, chromium, timeout=60):
-        self.profile = tempfile.mkdtemp(prefix="tessarock-chromium-")
-        flags = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-                 "--disable-component-update", "--disable-sync", "--disable-quic", "--no-default-browser-check",
-                 "--mute-audio", "--remote-debugging-port=0", "--user-data-dir=" + self.profile,
-                 "--window-size=800,1000", "about:blank"]
-        if hasattr(os, "geteuid") and os.geteuid() == 0:
-            flags.insert(0, "--no-sandbox")  # Chromium refuses to start as root with its sandbox
-        self.process = subprocess.Popen([chromium] + flags, stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    def __init__(self, ws_url, timeout):
         self.timeout = timeout
-        port_file = os.path.join(self.profile, "DevToolsActivePort")
-        deadline = time.monotonic() + timeout
-        while not os.path.exists(port_file) or os.path.getsize(port_file) == 0:
-            if self.process.poll() is not None or time.monotonic() > deadline:
-                self.close()
-                raise DevToolsError("Chromium did not open its DevTools port")
-            time.sleep(0.05)
-        port = int(open(port_file).read().split()[0])
-        pages = []
-        while not pages:
-            with urllib.request.urlopen("http://127.0.0.1:%d/json/list" % port, timeout=timeout) as r:
-                pages = [t for t in json.load(r) if t.get("type") == "page"]
-            if time.monotonic() > deadline:
-                raise DevToolsError("Chromium shows no page")
-        self.ws = WebSocket(pages[0]["webSocketDebuggerUrl"], timeout)
+        self.ws = WebSocket(ws_url, timeout)
         self.next_id = 0
         self.events = []
 
@@ -200,6 +177,53 @@ class Browser:
             if time.monotonic() > deadline:
                 raise DevToolsError("timed out waiting for %s" % (what or expression))
             time.sleep(0.05)
+
+
+class Browser(Page):
+    """A headless Chromium; the object is its first page, and new_tab opens more."""
+
+    def __init__(self, chromium, timeout=60):
+        self.profile = tempfile.mkdtemp(prefix="tessarock-chromium-")
+        flags = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+                 "--disable-component-update", "--disable-sync", "--disable-quic", "--no-default-browser-check",
+                 "--mute-audio", "--remote-debugging-port=0", "--user-data-dir=" + self.profile,
+                 "--window-size=800,1000", "about:blank"]
+        if hasattr(os, "geteuid") and os.geteuid() == 0:
+            flags.insert(0, "--no-sandbox")  # Chromium refuses to start as root with its sandbox
+        self.process = subprocess.Popen([chromium] + flags, stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.timeout = timeout
+        port_file = os.path.join(self.profile, "DevToolsActivePort")
+        deadline = time.monotonic() + timeout
+        while not os.path.exists(port_file) or os.path.getsize(port_file) == 0:
+            if self.process.poll() is not None or time.monotonic() > deadline:
+                self.close()
+                raise DevToolsError("Chromium did not open its DevTools port")
+            time.sleep(0.05)
+        port = int(open(port_file).read().split()[0])
+        pages = []
+        while not pages:
+            with urllib.request.urlopen("http://127.0.0.1:%d/json/list" % port, timeout=timeout) as r:
+                pages = [t for t in json.load(r) if t.get("type") == "page"]
+            if time.monotonic() > deadline:
+                raise DevToolsError("Chromium shows no page")
+        self.port = port
+        Page.__init__(self, pages[0]["webSocketDebuggerUrl"], timeout)
+
+    def new_tab(self):
+        """Another page of the same browser (so the same storage and locks), on about:blank."""
+        request = urllib.request.Request("http://127.0.0.1:%d/json/new?about:blank" % self.port, method="PUT")
+        with urllib.request.urlopen(request, timeout=self.timeout) as r:
+            target = json.load(r)
+        tab = Page(target["webSocketDebuggerUrl"], self.timeout)
+        tab.target_id = target["id"]
+        return tab
+
+    def close_tab(self, tab):
+        tab.ws.close()
+        with urllib.request.urlopen("http://127.0.0.1:%d/json/close/%s" % (self.port, tab.target_id),
+                                    timeout=self.timeout) as r:
+            r.read()
 
     def close(self):
         if getattr(self, "ws", None):
