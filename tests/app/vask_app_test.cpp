@@ -64,6 +64,20 @@ class VaskAppTest : public testing::Test {
     }
     run.WaitForScreen("the main menu", &menus.menuMain);
   }
+  // From the settled main menu: START, then a hit on a group once play begins, until it scores.
+  static void StartAndScore(AppRunner& run) {
+    MenuManager& menus = run.Menus();
+    GameScreen& game = menus.gameScreen;
+    run.Then("start", [&] { run.TapCentre(menus.menuMain.startButton); });
+    run.WaitFor(
+        "play", [&] { return run.Settled(&game) && game.core.state == GameScreen::Playing; },
+        [&] {
+          const int32_t cell = FindGroup(game.core.grid);
+          ASSERT_GE(cell, 0) << "the first level holds no group to hit";
+          run.TapCell(cell);
+        });
+    run.WaitFor("the hit scores", [&] { return game.core.score > 0; });
+  }
   // Continue a suspended game that ends at once, then wait for where the game over leads.
   static void ContinueLostGame(AppRunner& run, Screen* after) {
     MenuManager& menus = run.Menus();
@@ -127,15 +141,7 @@ TEST_F(VaskAppTest, AGameQuitWithYesIsSuspendedAndContinuedByTheNextRun) {
     MenuManager& menus = run.Menus();
     GameScreen& game = menus.gameScreen;
     ToMainMenu(run);
-    run.Then("start", [&] { run.TapCentre(menus.menuMain.startButton); });
-    run.WaitFor(
-        "play", [&] { return run.Settled(&game) && game.core.state == GameScreen::Playing; },
-        [&] {
-          const int32_t cell = FindGroup(game.core.grid);
-          ASSERT_GE(cell, 0) << "the first level holds no group to hit";
-          run.TapCell(cell);
-        });
-    run.WaitFor("the hit scores", [&] { return game.core.score > 0; });
+    StartAndScore(run);
     run.WaitFrames(30);
     run.Then("quit", [&] { run.TapQuitButton(); });
     run.WaitFor(
@@ -185,15 +191,7 @@ TEST_F(VaskAppTest, ClosingTheWindowDuringAGameSuspendsAndSavesIt) {
       MenuManager& menus = run.Menus();
       GameScreen& game = menus.gameScreen;
       ToMainMenu(run);
-      run.Then("start", [&] { run.TapCentre(menus.menuMain.startButton); });
-      run.WaitFor(
-          "play", [&] { return run.Settled(&game) && game.core.state == GameScreen::Playing; },
-          [&] {
-            const int32_t cell = FindGroup(game.core.grid);
-            ASSERT_GE(cell, 0) << "the first level holds no group to hit";
-            run.TapCell(cell);
-          });
-      run.WaitFor("the hit scores", [&] { return game.core.score > 0; });
+      StartAndScore(run);
       run.WaitFrames(30);
       if (questionUp) {
         run.Then("quit", [&] { run.TapQuitButton(); });
