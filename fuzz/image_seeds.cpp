@@ -41,8 +41,11 @@ int main(int argc, char** argv) {
   Seed(folder, "grey.jpg", fixtures::WriteJpeg(12, 9, 1, grey));
   Seed(folder, "progressive.jpg", fixtures::WriteJpeg(12, 9, 3, rgb, 80, true));
 
-  Seed(folder, "rgb24.bmp", fixtures::WriteBmp({5, 3, 24, false, false, std::vector<uint32_t>(rgba.begin(), rgba.begin() + 15), {}, {}}));
-  Seed(folder, "fields32.bmp", fixtures::WriteBmp({4, 2, 32, true, true, std::vector<uint32_t>(rgba.begin(), rgba.begin() + 8), {}, {}}));
-  Seed(folder, "palette8.bmp", fixtures::WriteBmp({3, 2, 8, false, false, {}, {0, 1, 2, 2, 1, 0}, {0xFF00FF, 0x00FF00, 0x123456}}));
+  Seed(folder, "rgb24.bmp",
+       fixtures::WriteBmp({5, 3, 24, false, false, std::vector<uint32_t>(rgba.begin(), rgba.begin() + 15), {}, {}}));
+  Seed(folder, "fields32.bmp",
+       fixtures::WriteBmp({4, 2, 32, true, true, std::vector<uint32_t>(rgba.begin(), rgba.begin() + 8), {}, {}}));
+  Seed(folder, "palette8.bmp",
+       fixtures::WriteBmp({3, 2, 8, false, false, {}, {0, 1, 2, 2, 1, 0}, {0xFF00FF, 0x00FF00, 0x123456}}));
   return 0;
 }

@@ -11,7 +11,7 @@ packages=(
 )
 if [ "${1:-all}" != "play" ]; then
   packages+=(
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     libgtest-dev libgmock-dev libbenchmark-dev
     desktop-file-utils appstream dpkg-dev file
   )

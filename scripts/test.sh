@@ -4,21 +4,24 @@
 # every fuzz target for a fixed time. Any failure fails the run.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
-jobs="$(nproc)"
+jobs="${TESSAROCK_JOBS:-$(nproc)}"
 fuzz_seconds="${TESSAROCK_FUZZ_SECONDS:-60}"
 
 "$top/scripts/setup.sh"
 
+echo "=== formatting ==="
+"$top/scripts/check_format.sh"
+
 echo "=== normal build (g++) ==="
 CC=gcc CXX=g++ cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTESSAROCK_TESTS=ON -DTESSAROCK_BENCH=ON >/dev/null
-ninja -C "$top/build"
+ninja -C "$top/build" -j "$jobs"
 ctest --test-dir "$top/build" -j "$jobs" --output-on-failure | tee "$top/build/ctest.log"
 
 echo "=== sanitizer build (clang, ASan + UBSan) ==="
 CC=clang CXX=clang++ cmake -S "$top" -B "$top/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTESSAROCK_SANITIZE=ON -DTESSAROCK_FUZZ=ON -DTESSAROCK_BENCH=OFF >/dev/null
-ninja -C "$top/build-asan"
+ninja -C "$top/build-asan" -j "$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Leaks made and kept by the system's own libraries (D-Bus, Mesa, X, audio) are not the game's;

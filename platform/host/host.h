@@ -192,7 +192,8 @@ class Host {
   // which do not stop the administrator. Asked by the save location, once a run.
   virtual bool FolderWritable(const std::wstring& folder, bool create);
   // A new file name, in the system's form, for a picture of the display: where the desktop keeps
-  // the user's pictures (UserPicturesFolder; made when missing), named with the date and time. Empty when the device keeps no pictures. Asked by the framework on kScreenshot.
+  // the user's pictures (UserPicturesFolder; made when missing), named with the date and time. Empty when the device
+  // keeps no pictures. Asked by the framework on kScreenshot.
   virtual std::string NewScreenshotPath() { return {}; }
 };
 

@@ -82,8 +82,8 @@ void SdlGamepads::Press(Pad& pad, uint32_t key, int holder, bool down, const Key
   }
 }
 
-void SdlGamepads::Stick(Pad& pad, int& direction, int axis, int16_t value, uint32_t negativeKey,
-                        uint32_t positiveKey, const KeySink& sink) {
+void SdlGamepads::Stick(Pad& pad, int& direction, int axis, int16_t value, uint32_t negativeKey, uint32_t positiveKey,
+                        const KeySink& sink) {
   int now = direction;
   if (value <= -kStickPress) {
     now = -1;

@@ -38,7 +38,7 @@ class SdlGamepads {
     // stick are the same arrows, and an arrow is let go only once nothing holds it. All are let go
     // if the pad is unplugged.
     std::map<uint32_t, std::set<int>> held;
-    int stickX = 0;           // -1, 0 or 1
+    int stickX = 0;  // -1, 0 or 1
     int stickY = 0;
   };
   void Press(Pad& pad, uint32_t key, int holder, bool down, const KeySink& sink);

@@ -13,8 +13,8 @@
 #include "platform/host/host.h"
 #include "platform/host/host_window.h"
 #include "platform/host/sdl_audio_stream.h"
-#include "platform/host/sdl_presenter.h"
 #include "platform/host/sdl_gamepads.h"
+#include "platform/host/sdl_presenter.h"
 #include "platform/host/single_instance.h"
 
 struct SDL_Window;

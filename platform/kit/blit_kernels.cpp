@@ -46,8 +46,8 @@ void ScalarOpacity(uint16_t* dst, int32_t dstPitch, const uint16_t* src, int32_t
   }
 }
 
-void ScalarKeyOpacity(uint16_t* dst, int32_t dstPitch, const uint16_t* src, int32_t srcPitch, int32_t w,
-                      int32_t h, uint16_t key, uint32_t opacity) {
+void ScalarKeyOpacity(uint16_t* dst, int32_t dstPitch, const uint16_t* src, int32_t srcPitch, int32_t w, int32_t h,
+                      uint16_t key, uint32_t opacity) {
   for (int32_t y = 0; y < h; ++y) {
     uint16_t* d = dst + static_cast<intptr_t>(y) * dstPitch;
     const uint16_t* s = src + static_cast<intptr_t>(y) * srcPitch;

@@ -16,8 +16,8 @@ struct BlitKernels {
   // opacity 1..254; 0 and 255 never reach the kernel.
   void (*opacity)(uint16_t* dst, int32_t dstPitch, const uint16_t* src, int32_t srcPitch, int32_t w, int32_t h,
                   uint32_t opacity);
-  void (*keyOpacity)(uint16_t* dst, int32_t dstPitch, const uint16_t* src, int32_t srcPitch, int32_t w,
-                     int32_t h, uint16_t key, uint32_t opacity);
+  void (*keyOpacity)(uint16_t* dst, int32_t dstPitch, const uint16_t* src, int32_t srcPitch, int32_t w, int32_t h,
+                     uint16_t key, uint32_t opacity);
   // Source pixels 0xAABBGGRR blended by their own alpha.
   void (*alpha)(uint16_t* dst, int32_t dstPitch, const uint32_t* src, int32_t srcPitch, int32_t w, int32_t h);
 };

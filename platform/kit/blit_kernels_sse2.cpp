@@ -18,9 +18,7 @@ inline void Store(uint16_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__
 
 // round(v / 255) in each 16-bit lane, for v up to 65406: floor(x / 255) is (x + 1) * 257 >> 16 for
 // every x below 65535, and rounding adds 127 first.
-inline __m128i Div255(__m128i v) {
-  return _mm_mulhi_epu16(_mm_add_epi16(v, _mm_set1_epi16(128)), _mm_set1_epi16(257));
-}
+inline __m128i Div255(__m128i v) { return _mm_mulhi_epu16(_mm_add_epi16(v, _mm_set1_epi16(128)), _mm_set1_epi16(257)); }
 
 // Eight pixels blended channel by channel, round((s * a + d * (255 - a)) / 255), from their 5-, 6-
 // and 5-bit channels in separate lanes; a and ia = 255 - a per lane. (d + (s - d) * a needs one
@@ -187,8 +185,8 @@ void Sse2Alpha(uint16_t* dst, int32_t dstPitch, const uint32_t* src, int32_t src
       const __m128i s1 = Load(s + x + 4);
       // The low halves (green << 8 | red) sign-extended so that the saturating pack keeps them
       // whole; the high halves (alpha << 8 | blue) likewise.
-      const __m128i lo = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(s0, 16), 16),
-                                         _mm_srai_epi32(_mm_slli_epi32(s1, 16), 16));
+      const __m128i lo =
+          _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(s0, 16), 16), _mm_srai_epi32(_mm_slli_epi32(s1, 16), 16));
       const __m128i hi = _mm_packs_epi32(_mm_srai_epi32(s0, 16), _mm_srai_epi32(s1, 16));
       const __m128i a = _mm_srli_epi16(hi, 8);
       // Wholly clear and wholly opaque groups (most of a button picture) need no arithmetic.

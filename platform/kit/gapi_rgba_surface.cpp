@@ -22,8 +22,7 @@ HRESULT CGapiRGBASurface::CreateFromImageFile(const wchar_t* absolutePath) {
 
 HRESULT CGapiRGBASurface::CreateFromPixels(std::vector<uint32_t> pixels, int32_t width, int32_t height) {
   Free();
-  if (width < 0 || height < 0 ||
-      pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
+  if (width < 0 || height < 0 || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
     return result::kInvalidArgument;
   }
   if (width == 0 || height == 0) {

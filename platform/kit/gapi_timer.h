@@ -24,6 +24,6 @@ class CGapiTimer {
  private:
   CGapiLib* library_;
   uint32_t framesPerSecond_ = 0;
-  uint32_t start_ = 0;   // tick of frame 0 of the current schedule
-  uint64_t frame_ = 0;   // frames since start_
+  uint32_t start_ = 0;  // tick of frame 0 of the current schedule
+  uint64_t frame_ = 0;  // frames since start_
 };

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+// libjpeg's header uses FILE and size_t without including what declares them.
 #include <jpeglib.h>
 
 #include "platform/kit/image_formats.h"

@@ -95,9 +95,7 @@ int RunPngJob(PngJob* job) {
 
 }  // namespace
 
-bool HasPngSignature(const uint8_t* data, size_t size) {
-  return size >= 8 && png_sig_cmp(data, 0, 8) == 0;
-}
+bool HasPngSignature(const uint8_t* data, size_t size) { return size >= 8 && png_sig_cmp(data, 0, 8) == 0; }
 
 HRESULT DecodePng(const uint8_t* data, size_t size, DecodedImage& image) {
   image = DecodedImage{};

@@ -16,8 +16,8 @@ struct PngWriteJob {
   const uint8_t* bytes;  // height rows of width * channels bytes
   uint32_t width;
   uint32_t height;
-  int channels;          // 3 (RGB) or 4 (RGBA)
-  uint8_t* out;          // malloc'd, grown by realloc
+  int channels;  // 3 (RGB) or 4 (RGBA)
+  uint8_t* out;  // malloc'd, grown by realloc
   size_t outSize;
   size_t outCapacity;
 };
@@ -79,8 +79,7 @@ int RunPngWrite(PngWriteJob* job) {
 
 HRESULT Encode(const std::vector<uint8_t>& bytes, int32_t width, int32_t height, int channels,
                std::vector<uint8_t>& png) {
-  PngWriteJob job{bytes.data(), static_cast<uint32_t>(width), static_cast<uint32_t>(height), channels,
-                  nullptr, 0, 0};
+  PngWriteJob job{bytes.data(), static_cast<uint32_t>(width), static_cast<uint32_t>(height), channels, nullptr, 0, 0};
   if (RunPngWrite(&job) == 0) {
     return result::kFail;
   }
@@ -115,8 +114,7 @@ HRESULT WriteFile(const std::string& nativePath, const std::vector<uint8_t>& png
 
 }  // namespace
 
-HRESULT EncodePng565(const uint16_t* pixels, int32_t pitch, int32_t width, int32_t height,
-                     std::vector<uint8_t>& png) {
+HRESULT EncodePng565(const uint16_t* pixels, int32_t pitch, int32_t width, int32_t height, std::vector<uint8_t>& png) {
   png.clear();
   if (!ValidSize(pixels, pitch, width, height)) {
     return result::kInvalidArgument;
@@ -135,8 +133,7 @@ HRESULT EncodePng565(const uint16_t* pixels, int32_t pitch, int32_t width, int32
   return Encode(bytes, width, height, 3, png);
 }
 
-HRESULT EncodePngRgba(const uint32_t* pixels, int32_t pitch, int32_t width, int32_t height,
-                      std::vector<uint8_t>& png) {
+HRESULT EncodePngRgba(const uint32_t* pixels, int32_t pitch, int32_t width, int32_t height, std::vector<uint8_t>& png) {
   png.clear();
   if (!ValidSize(pixels, pitch, width, height)) {
     return result::kInvalidArgument;

@@ -1,6 +1,7 @@
 // The generated game data: every picture through the kit at its size, the fonts through BuildFont,
 // the sounds past the game's .wav check, the pack file through its reader, the same bytes every run.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -10,8 +11,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "persist/reward_pack.h"
 #include "platform/kit/gapi_bitmap_font.h"
@@ -27,9 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path GameFolder() {
-  return fs::path(TESSAROCK_GAME_DIR);
-}
+fs::path GameFolder() { return fs::path(TESSAROCK_GAME_DIR); }
 
 fs::path NativeFile(const std::string& designName) {
   std::string relative = designName;
@@ -46,17 +43,13 @@ std::vector<uint8_t> ReadBytes(const fs::path& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::wstring Wide(const std::string& s) {
-  return std::wstring(s.begin(), s.end());
-}
+std::wstring Wide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
 
 uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
   return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
-uint16_t Le16(const std::vector<uint8_t>& b, size_t at) {
-  return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
-}
+uint16_t Le16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | (b[at + 1] << 8)); }
 
 struct Picture {
   const char* name;
@@ -310,13 +303,13 @@ TEST_F(ArtworkFiles, SmallFontTellsLookAlikesApart) {
 }
 
 TEST_F(ArtworkFiles, EverySoundIsMono16BitAt22050AndPassesTheLoaderCheck) {
-  for (const char* name : {"click", "levelstart", "newblock", "rowup", "explode", "columnmerge", "trouble",
-                           "welldone", "gameover", "starttrouble"}) {
+  for (const char* name : {"click", "levelstart", "newblock", "rowup", "explode", "columnmerge", "trouble", "welldone",
+                           "gameover", "starttrouble"}) {
     const std::vector<uint8_t> b = ReadBytes(NativeFile(std::string("audio\\") + name + ".wav"));
     ASSERT_GE(b.size(), 44u) << name;
     EXPECT_TRUE(WaveLoaderCanTake(b.data(), b.size())) << name;
-    EXPECT_EQ(Le16(b, 20), 1) << name;         // PCM
-    EXPECT_EQ(Le16(b, 22), 1) << name;         // mono
+    EXPECT_EQ(Le16(b, 20), 1) << name;  // PCM
+    EXPECT_EQ(Le16(b, 22), 1) << name;  // mono
     EXPECT_EQ(Le32(b, 24), 22050u) << name;
     EXPECT_EQ(Le16(b, 34), 16) << name;
     const uint32_t frames = Le32(b, 40) / 2;
@@ -352,8 +345,8 @@ TEST_F(ArtworkFiles, ThePackDescriptionReadsBack) {
 // buttons that mean the same: the off speaker carries its red cross, the on speaker none.
 TEST_F(ArtworkFiles, TheMuteAndQuitButtonsReadTheSameInBothCuts) {
   struct Look {
-    int cross = 0;  // the off speaker's red
-    int ink = 0;    // the icons' pale ink
+    int cross = 0;             // the off speaker's red
+    int ink = 0;               // the icons' pale ink
     bool keyedCorners = true;  // nothing of a neighbour, nothing of the disc cut off
   };
   const auto lookOf = [](const CSpriteSurface& sprite) {

@@ -49,7 +49,7 @@ class UnsavedGameTest : public GameFixture {
 TEST_F(UnsavedGameTest, ASaveThatFailsKeepsTheSuspendedGameForContinueAndIsToldOnce) {
   struct Case {
     const char* what;
-    bool fullDisk;         // the disk fills up part way through the new file; else it cannot be made
+    bool fullDisk;  // the disk fills up part way through the new file; else it cannot be made
     const wchar_t* reason;
   };
   const std::string temporary = folder_.Path() + "/Tessarock.dat.tmp";

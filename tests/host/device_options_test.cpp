@@ -60,10 +60,21 @@ TEST(DeviceOptionsTest, EachOptionSetsItsPartOfTheDevice) {
 
 TEST(DeviceOptionsTest, AnythingNotUnderstoodIsRefusedWithAReasonAndChangesNothing) {
   const std::vector<std::vector<const char*>> bad = {
-      {"--size"},          {"--size", "240"},     {"--size", "0x320"},  {"--size", "240x-1"},
-      {"--size", "5000x5000"}, {"--size", "240x320x2"}, {"--scale", "0"}, {"--scale", "17"},
-      {"--scale", "2.5"},  {"--scale", "+2"},     {"--fullscreen"},     {"--help=yes"},
-      {"x320"},            {"240x"},              {"--size", "99999999999x1"},
+      {"--size"},
+      {"--size", "240"},
+      {"--size", "0x320"},
+      {"--size", "240x-1"},
+      {"--size", "5000x5000"},
+      {"--size", "240x320x2"},
+      {"--scale", "0"},
+      {"--scale", "17"},
+      {"--scale", "2.5"},
+      {"--scale", "+2"},
+      {"--fullscreen"},
+      {"--help=yes"},
+      {"x320"},
+      {"240x"},
+      {"--size", "99999999999x1"},
   };
   for (const auto& args : bad) {
     SCOPED_TRACE(args.back());

@@ -12,10 +12,10 @@ TEST(ScreenLayoutTest, TheScreenIsCentredAtTheLargestWholeScale) {
     host::ScreenLayout expected;
   };
   const Case cases[] = {
-      {480, 640, {0, 0, 2}},    // an exact fit
-      {800, 640, {160, 0, 2}},  // bars left and right
-      {500, 1000, {10, 180, 2}},  // bars on every side
-      {719, 960, {119, 160, 2}},  // one pixel short of scale 3
+      {480, 640, {0, 0, 2}},       // an exact fit
+      {800, 640, {160, 0, 2}},     // bars left and right
+      {500, 1000, {10, 180, 2}},   // bars on every side
+      {719, 960, {119, 160, 2}},   // one pixel short of scale 3
       {100, 100, {-70, -110, 1}},  // smaller than the screen: scale 1, cut
   };
   for (const Case& c : cases) {
@@ -36,9 +36,9 @@ TEST(ScreenLayoutTest, WindowPointsMapToTheDisplayPixelUnderThem) {
     int32_t displayY;
   };
   const Case cases[] = {
-      {160, 0, 0, 0},      {161, 1, 0, 0},      {162, 2, 1, 1},  {639, 639, 239, 319},
-      {640, 0, 240, 0},    // the right bar lies beyond the screen
-      {159, 0, -1, 0},     // the left bar lies before it, rounded down, not toward zero
+      {160, 0, 0, 0},       {161, 1, 0, 0},   {162, 2, 1, 1},
+      {639, 639, 239, 319}, {640, 0, 240, 0},  // the right bar lies beyond the screen
+      {159, 0, -1, 0},                         // the left bar lies before it, rounded down, not toward zero
       {0, -3, -80, -2},
   };
   for (const Case& c : cases) {

@@ -41,15 +41,18 @@ int main(int argc, char** argv) {
     GameScreen& game = menus.gameScreen;
     run.WaitForScreen("the intro", &menus.menuIntro, [&run] { run.Host().Tap(120, 160); });
     run.WaitForScreen("the main menu", &menus.menuMain, [&] { run.TapCentre(menus.menuMain.startButton); });
-    run.WaitFor("play", [&] { return run.Settled(&game) && game.core.state == GameScreen::Playing; }, [&] {
-      const int32_t cell = screens::FindGroup(game.core.grid);
-      if (cell >= 0) {
-        run.TapCell(cell);
-      }
-    });
+    run.WaitFor(
+        "play", [&] { return run.Settled(&game) && game.core.state == GameScreen::Playing; },
+        [&] {
+          const int32_t cell = screens::FindGroup(game.core.grid);
+          if (cell >= 0) {
+            run.TapCell(cell);
+          }
+        });
     run.WaitFrames(40);
     run.Then("quit", [&run] { run.TapQuitButton(); });
-    run.WaitFor("the question", [&] { return game.core.state == GameScreen::ConfirmQuit; }, [&run] { run.TapYes(); });
+    run.WaitFor(
+        "the question", [&] { return game.core.state == GameScreen::ConfirmQuit; }, [&run] { run.TapYes(); });
     run.WaitForScreen("the main menu again", &menus.menuMain);
     if (!run.Run()) {
       return Fail(run.Problem());

@@ -22,7 +22,10 @@ constexpr uint16_t kGuard = 0x5A5A;
 // aligned, and guard pixels all around that must survive.
 struct Buffer {
   Buffer(int32_t width, int32_t height, int32_t extra, int32_t offset, uint32_t seed)
-      : w(width), h(height), pitch(width + extra), start(offset + pitch),
+      : w(width),
+        h(height),
+        pitch(width + extra),
+        start(offset + pitch),
         px(static_cast<size_t>(pitch) * (height + 2) + offset + 8, kGuard) {
     std::mt19937 rng(seed);
     for (int32_t y = 0; y < h; ++y) {
@@ -62,7 +65,8 @@ void ExpectSameAndInside(const Shape& s, uint32_t seed, Run run) {
   ASSERT_EQ(scalarDst.px, sse2Dst.px);
   for (size_t i = 0; i < sse2Dst.px.size(); ++i) {
     const size_t rel = i - static_cast<size_t>(sse2Dst.start);
-    const bool inside = s.w > 0 && i >= static_cast<size_t>(sse2Dst.start) && rel / sse2Dst.pitch < static_cast<size_t>(s.h) &&
+    const bool inside = s.w > 0 && i >= static_cast<size_t>(sse2Dst.start) &&
+                        rel / sse2Dst.pitch < static_cast<size_t>(s.h) &&
                         rel % sse2Dst.pitch < static_cast<size_t>(s.w);
     if (!inside) {
       ASSERT_EQ(sse2Dst.px[i], kGuard) << "written outside at " << i;
@@ -73,7 +77,8 @@ void ExpectSameAndInside(const Shape& s, uint32_t seed, Run run) {
 TEST(BlitKernelsTest, Sse2AgreesWithScalarForFillCopyAndKey) {
   for (const Shape& s : Shapes()) {
     SCOPED_TRACE(testing::Message() << "w " << s.w << " h " << s.h);
-    ExpectSameAndInside(s, 1, [](const BlitKernels& k, Buffer& d, Buffer&) { k.fill(d.Data(), d.pitch, d.w, d.h, 0x1234); });
+    ExpectSameAndInside(s, 1,
+                        [](const BlitKernels& k, Buffer& d, Buffer&) { k.fill(d.Data(), d.pitch, d.w, d.h, 0x1234); });
     ExpectSameAndInside(s, 2, [](const BlitKernels& k, Buffer& d, Buffer& src) {
       k.copy(d.Data(), d.pitch, src.Data(), src.pitch, d.w, d.h);
     });

@@ -77,7 +77,8 @@ TEST(ImageDecoderTest, PngOfEveryKindBecomesRgba) {
     SCOPED_TRACE("palette with transparency, a few colours (packed below 8 bits)");
     const uint8_t palette[] = {255, 0, 255, 0, /**/ 10, 20, 30, 255, /**/ 200, 100, 50, 128};
     const Bytes indices{0, 1, 2, 1, 2, 0, 0, 0};
-    const kit::DecodedImage image = Decode(fixtures::WritePng(4, 2, PNG_FORMAT_RGBA_COLORMAP, indices.data(), palette, 3));
+    const kit::DecodedImage image =
+        Decode(fixtures::WritePng(4, 2, PNG_FORMAT_RGBA_COLORMAP, indices.data(), palette, 3));
     const uint32_t expected[] = {0x00FF00FFu, 0xFF1E140Au, 0x803264C8u};
     ASSERT_EQ(image.pixels.size(), indices.size());
     for (size_t i = 0; i < indices.size(); ++i) {
@@ -142,7 +143,8 @@ TEST(ImageDecoderTest, BmpLayoutsDecodeTheSamePicture) {
   }
   for (const bool topDown : {false, true}) {
     SCOPED_TRACE(topDown ? "8-bit top-down" : "8-bit bottom-up");
-    fixtures::BmpLayout layout{5, 2, 8, topDown, false, {}, {0, 1, 2, 2, 1, 0, 0, 2, 1, 1}, {0x0000FF, 0x00FF00, 0x123456}};
+    fixtures::BmpLayout layout{
+        5, 2, 8, topDown, false, {}, {0, 1, 2, 2, 1, 0, 0, 2, 1, 1}, {0x0000FF, 0x00FF00, 0x123456}};
     const kit::DecodedImage image = Decode(fixtures::WriteBmp(layout));
     ASSERT_EQ(image.pixels.size(), layout.indices.size());
     for (size_t i = 0; i < layout.indices.size(); ++i) {

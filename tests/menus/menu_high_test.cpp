@@ -62,8 +62,8 @@ TEST_F(MenuHighTest, TheTableStartsAndStepsByTheProfile) {
     int32_t startY;
     int32_t step;
   };
-  for (const Case c : {Case{320, 240, 20, h - 3}, Case{240, 240, 20, h - 3}, Case{176, 220, 15, h - 5},
-                       Case{320, 320, 40, h + 1}}) {
+  for (const Case c :
+       {Case{320, 240, 20, h - 3}, Case{240, 240, 20, h - 3}, Case{176, 220, 15, h - 5}, Case{320, 320, 40, h + 1}}) {
     SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
     SetScreen(c.width, c.height);
     const InkRows rows = PlaceColumnRows();

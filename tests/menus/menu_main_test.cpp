@@ -22,8 +22,8 @@ struct ColumnCase {
 
 TEST_F(MenuMainTest, TheColumnIsCentredAndClosesUpWithoutASuspendedGame) {
   const ColumnCase cases[] = {
-      {240, 320, false, 65, 80, 105, 205},  {240, 320, true, 65, 80, 130, 230}, {320, 320, false, 105, 80, 105, 205},
-      {240, 240, false, 65, 40, 65, 165},   {320, 240, true, 105, 40, 90, 190}, {176, 220, false, 33, 40, 65, 165},
+      {240, 320, false, 65, 80, 105, 205}, {240, 320, true, 65, 80, 130, 230}, {320, 320, false, 105, 80, 105, 205},
+      {240, 240, false, 65, 40, 65, 165},  {320, 240, true, 105, 40, 90, 190}, {176, 220, false, 33, 40, 65, 165},
       {176, 220, true, 33, 30, 80, 180},
   };
   MenuMain& main = menus_->menuMain;

@@ -50,7 +50,7 @@ TEST(DeviceProfileTest, OnlyTheExactSmartPhoneNameIsASmartphone) {
     bool expected;
   };
   const Case cases[] = {
-      {L"SmartPhone", false, true}, {L"Smartphone", false, false}, {L"SMARTPHONE", false, false},
+      {L"SmartPhone", false, true}, {L"Smartphone", false, false},  {L"SMARTPHONE", false, false},
       {L"PocketPC", false, false},  {L"SmartPhone ", false, false}, {L"", false, false},
       {L"SmartPhone", true, false},
   };

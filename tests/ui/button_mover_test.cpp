@@ -104,8 +104,8 @@ TEST_F(MoverTest, APlaceMovedDuringTheSlideStillEndsTheEntering) {
   };
   const Case cases[] = {{4, 0, 3, 150, 100}, {4, 0, 9, 20, 100}, {4, 0, 12, 63, 100}, {3, 2, 5, 40, 150}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "place moved to " << c.newLeft << "," << c.newTop << " after "
-                                    << c.framesBefore << " frames");
+    SCOPED_TRACE(testing::Message() << "place moved to " << c.newLeft << "," << c.newTop << " after " << c.framesBefore
+                                    << " frames");
     ScreenButton button(68, 100, 1, false);
     ButtonMover mover(c.ax, c.ay, 0);
     button.SetMover(&mover);

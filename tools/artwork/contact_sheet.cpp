@@ -12,9 +12,7 @@ constexpr int kMargin = 8;
 constexpr int kLabelHeight = 14;
 constexpr int kMaxWidth = 1100;
 
-Rgba Checker(int x, int y) {
-  return ((x / 4 + y / 4) % 2) != 0 ? Rgba{58, 58, 64, 255} : Rgba{44, 44, 50, 255};
-}
+Rgba Checker(int x, int y) { return ((x / 4 + y / 4) % 2) != 0 ? Rgba{58, 58, 64, 255} : Rgba{44, 44, 50, 255}; }
 
 // How a picture shows in the game: magenta is not drawn, alpha blends over what lies below.
 void PlacePicture(Image* sheet, const Image& picture, int x, int y) {

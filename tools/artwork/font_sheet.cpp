@@ -87,8 +87,7 @@ Rgba FillAt(const FontLook& look, int row, int topRow, int bottomRow) {
 
 }  // namespace
 
-Image BuildFontSheet(const GlyphFace& face, const FontLook& look, int topPad, int bottomPad,
-                     FontMetrics* metrics) {
+Image BuildFontSheet(const GlyphFace& face, const FontLook& look, int topPad, int bottomPad, FontMetrics* metrics) {
   std::vector<Decorated> glyphs;
   int above = 0;
   int below = 0;

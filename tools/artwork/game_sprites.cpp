@@ -142,9 +142,7 @@ Image MuteButton() {
 // ---- panels ----
 
 // The recessed tray the waiting line of new blocks rests in.
-void PaintTray(Image* img, int x, int y, int w, int h) {
-  PaintInset(img, x, y, w, h, palette::kNight);
-}
+void PaintTray(Image* img, int x, int y, int w, int h) { PaintInset(img, x, y, w, h, palette::kNight); }
 
 // "game\panel_score.png", 320 x 80. On 240 x 320 and 320 x 320 it sits at y 240 and shows whole:
 // the tray (waiting blocks at row 7) and the SCORE and LINES plates (labels at row 36, values at 56).

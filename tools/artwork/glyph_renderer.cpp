@@ -1,10 +1,10 @@
 // Monochrome glyphs from FreeType with its hinting, for crisp one-pixel strokes.
 #include "tools/artwork/glyph_renderer.h"
 
+#include <ft2build.h>
+
 #include <algorithm>
 #include <vector>
-
-#include <ft2build.h>
 #include FT_FREETYPE_H
 
 struct GlyphRenderer::Library {

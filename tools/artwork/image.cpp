@@ -6,9 +6,7 @@
 
 namespace {
 
-uint8_t Clamp8(double v) {
-  return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L));
-}
+uint8_t Clamp8(double v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
 
 }  // namespace
 
@@ -26,8 +24,7 @@ Rgba Shade(const Rgba& c, double f) {
 }
 
 Image::Image(int width, int height, Rgba fill)
-    : width_(std::max(0, width)), height_(std::max(0, height)),
-      pixels_(static_cast<size_t>(width_) * height_, fill) {}
+    : width_(std::max(0, width)), height_(std::max(0, height)), pixels_(static_cast<size_t>(width_) * height_, fill) {}
 
 Rgba Image::At(int x, int y) const {
   if (!Contains(x, y)) {
@@ -58,9 +55,7 @@ void Image::Blend(int x, int y, const Rgba& c, double opacity) {
   d = Rgba{channel(c.r, d.r), channel(c.g, d.g), channel(c.b, d.b), Clamp8(oa * 255.0)};
 }
 
-void Image::Fill(const Rgba& c) {
-  std::fill(pixels_.begin(), pixels_.end(), c);
-}
+void Image::Fill(const Rgba& c) { std::fill(pixels_.begin(), pixels_.end(), c); }
 
 void Image::FillRect(int x, int y, int w, int h, const Rgba& c) {
   for (int j = y; j < y + h; ++j) {

@@ -14,9 +14,7 @@ struct Rgba {
 
 constexpr Rgba kKey{255, 0, 255, 255};
 
-constexpr bool operator==(const Rgba& x, const Rgba& y) {
-  return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
-}
+constexpr bool operator==(const Rgba& x, const Rgba& y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; }
 
 // Linear mix of two colours: t = 0 gives a, t = 1 gives b (alpha mixed too).
 Rgba Mix(const Rgba& a, const Rgba& b, double t);

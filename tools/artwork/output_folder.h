@@ -21,8 +21,7 @@ class OutputFolder {
   // `name` is the game's own form, "menu\font.png"; false with a message when it cannot be written.
   bool Write(const std::string& name, const std::vector<uint8_t>& bytes);
   // Writes the picture and keeps a copy for the contact sheet.
-  bool WritePicture(const std::string& name, const std::vector<uint8_t>& bytes, const Image& picture,
-                    int group);
+  bool WritePicture(const std::string& name, const std::vector<uint8_t>& bytes, const Image& picture, int group);
 
   uint64_t totalBytes() const { return totalBytes_; }
   int fileCount() const { return fileCount_; }

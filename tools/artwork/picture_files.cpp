@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+// libjpeg's header uses FILE and size_t without including what declares them.
 #include <jpeglib.h>
 #include <png.h>
 
@@ -67,8 +68,7 @@ void JpegFail(j_common_ptr info) {
 void JpegSilent(j_common_ptr, int) {}
 
 // libjpeg reports errors by longjmp; nothing with a destructor lives in this frame.
-bool WriteJpegRows(unsigned char** out, unsigned long* outSize, int width, int height, int quality,
-                   JSAMPROW* rows) {
+bool WriteJpegRows(unsigned char** out, unsigned long* outSize, int width, int height, int quality, JSAMPROW* rows) {
   jpeg_compress_struct info;
   JpegError error;
   info.err = jpeg_std_error(&error.manager);

@@ -9,9 +9,7 @@
 constexpr uint8_t kKeyOff = 97;
 
 // Note numbers as the format counts them: 1 is C-0, 49 is C-4.
-constexpr uint8_t XmNote(int octave, int semitone) {
-  return static_cast<uint8_t>(octave * 12 + semitone + 1);
-}
+constexpr uint8_t XmNote(int octave, int semitone) { return static_cast<uint8_t>(octave * 12 + semitone + 1); }
 
 struct XmCell {
   uint8_t note = 0;        // 0 none, 1..96, or kKeyOff
@@ -47,7 +45,7 @@ struct XmSample {
 
 struct XmEnvelope {
   std::vector<std::pair<uint16_t, uint16_t>> points;  // (tick, value 0..64), at most 12
-  int sustain = -1;                                    // point index, -1 none
+  int sustain = -1;                                   // point index, -1 none
 };
 
 struct XmInstrument {
@@ -63,8 +61,8 @@ struct XmInstrument {
 struct XmModule {
   std::string name;
   int channels = 4;
-  int speed = 6;   // ticks per row
-  int tempo = 125; // beats per minute in the tracker's sense
+  int speed = 6;    // ticks per row
+  int tempo = 125;  // beats per minute in the tracker's sense
   std::vector<uint8_t> orders;
   std::vector<XmPattern> patterns;
   std::vector<XmInstrument> instruments;
