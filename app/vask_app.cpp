@@ -147,7 +147,7 @@ HRESULT CVaskApp::RenderFrame(CGapiSurface* backBuffer, uint32_t frameFlags) {
 }
 
 HRESULT CVaskApp::OnShutdown() {
-  menuManager.gameScreen.SuspendOnClose();
+  menuManager.SaveOnClose();
   return CGapiApplication::OnShutdown();
 }
 

@@ -262,6 +262,9 @@ void GameScreen::HandleEvents() {
         SettingsRecord& s = Menus().Settings();
         s.continueLevel = 0;
         s.gameSaved = false;
+        // The suspended game this one came from is gone now, not at some later save: a run that
+        // ends here must not offer it again.
+        Menus().SaveSettings();
         break;
       }
       case GameEvent::GameOverShown:

@@ -174,3 +174,16 @@ void MenuManager::GameOver(int32_t score) {
     EnterHighScoreName();
   }
 }
+
+void MenuManager::SaveOnClose() {
+  if (gameScreen.SuspendOnClose()) {
+    return;
+  }
+  // The screen the player is on, or the one already on its way in.
+  const Screen* shown = transition == Leaving ? pendingNext : current;
+  if (shown == &menuEnterScore) {
+    InsertHighScore(menuEnterScore.typedName, pendingScore);
+  } else if (shown == &gameScreen && gameScreen.core.state == GameScreen::GameOver) {
+    InsertHighScore(menuEnterScore.typedName, gameScreen.core.score);
+  }
+}

@@ -53,6 +53,10 @@ class MenuManager : public ScreenManager, public GameMenus {
   int32_t HighScoreRank(int32_t score) const;
   // False (and nothing saved) when the score does not qualify.
   bool InsertHighScore(const wchar_t* name, int32_t score);
+  // The program is ending: a game in play is suspended; a finished game whose score ranks, at GAME
+  // OVER or on the name entry, goes into the table under the name typed so far (which starts as
+  // the last name used). Either is saved.
+  void SaveOnClose();
   // The pack at settings.selectedPack; null only before any pack is registered.
   RewardPack* CurrentPack() override;
 

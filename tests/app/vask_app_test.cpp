@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -270,6 +271,91 @@ TEST_F(VaskAppTest, AScoreEqualToTheTenthGoesBackToTheMainMenu) {
   });
   run.Close();
   EXPECT_EQ(run.Execute(), 0);
+}
+
+// The lost game was the suspended one: it is gone from the file at GAME OVER, so however the run
+// ends (EXIT, or the window closed at GAME OVER) the next one offers no CONTINUE.
+TEST_F(VaskAppTest, AContinuedGameThatEndsIsNotOfferedAgain) {
+  for (const bool closeAtGameOver : {false, true}) {
+    SCOPED_TRACE(closeAtGameOver ? "closed at GAME OVER" : "EXIT from the main menu");
+    GameFolder folder;
+    folder.WriteDataFile(NearlyLostGame(0));
+    {
+      AppRunner run(folder);
+      MenuManager& menus = run.Menus();
+      ToMainMenu(run);
+      run.Then("continue", [&] { run.TapCentre(menus.menuMain.continueButton); });
+      run.WaitFor("game over", [&] { return menus.gameScreen.core.state == GameScreen::GameOver; });
+      if (closeAtGameOver) {
+        run.Close();
+      } else {
+        run.WaitForScreen("the main menu", &menus.menuMain, [&] { run.TapCentre(menus.menuMain.exitButton); });
+      }
+      EXPECT_EQ(run.Execute(), 0);
+    }
+    EXPECT_EQ(folder.ReadDataKeys().at("isgamesaved"), "0");
+    AppRunner again(folder);
+    MenuManager& menus = again.Menus();
+    ToMainMenu(again);
+    again.Then("no continue", [&] {
+      EXPECT_FALSE(menus.settings.gameSaved);
+      EXPECT_FALSE(OnScreen(menus.menuMain.continueButton, 240, 320));
+    });
+    again.Close();
+    EXPECT_EQ(again.Execute(), 0);
+  }
+}
+
+// A close (window or signal) after a game whose score ranks enters it as OK would: at GAME OVER
+// under the last name used, on the name entry under what is typed so far.
+TEST_F(VaskAppTest, ClosingAfterARankingGameEntersTheScore) {
+  struct Case {
+    const char* where;
+    bool onNameEntry;
+    const wchar_t* lastName;
+    const wchar_t* typed;
+    const char* entered;
+  };
+  for (const Case& c :
+       {Case{"at GAME OVER", false, L"ZOE", L"", "ZOE"}, Case{"on the name entry", true, L"ZOE", L"ZO", "ZO"},
+        Case{"on the name entry, nothing typed", true, L"", L"", ""}}) {
+    SCOPED_TRACE(c.where);
+    GameFolder folder;
+    folder.WriteDataFile(NearlyLostGame(-1));
+    {
+      AppRunner run(folder);
+      MenuManager& menus = run.Menus();
+      MenuEnterScore& entry = menus.menuEnterScore;
+      ToMainMenu(run);
+      run.Then("continue", [&] {
+        // The name this run last entered, offered again at the next entry.
+        std::wcsncpy(entry.typedName, c.lastName, MenuEnterScore::kMaxNameLength);
+        entry.typedLength = static_cast<int32_t>(std::wcslen(entry.typedName));
+        run.TapCentre(menus.menuMain.continueButton);
+      });
+      run.WaitFor("game over", [&] { return menus.gameScreen.core.state == GameScreen::GameOver; });
+      if (c.onNameEntry) {
+        run.WaitForScreen("the name entry", &entry, [&] {
+          // Typed on the keyboard over the name offered: Backspace through it, then the letters.
+          const uint32_t now = run.Host().TickCount();
+          for (size_t i = 0; i < std::wcslen(c.lastName); ++i) {
+            run.Host().PostAt(now, host::kMsgChar, 0x08, 0);
+          }
+          for (const wchar_t* letter = c.typed; *letter != L'\0'; ++letter) {
+            run.Host().PostAt(now, host::kMsgChar, static_cast<uintptr_t>(*letter), 0);
+          }
+        });
+        run.WaitFor("the name typed", [&] { return std::wcscmp(entry.typedName, c.typed) == 0; });
+      }
+      run.Close();
+      EXPECT_EQ(run.Execute(), 0);
+    }
+    const auto keys = folder.ReadDataKeys();
+    EXPECT_EQ(keys.at("high10"), "0");
+    EXPECT_EQ(keys.count("name10") == 1 ? keys.at("name10") : std::string("(none)"), c.entered);
+    EXPECT_EQ(keys.at("name9"), "HALDRIM");
+    EXPECT_EQ(keys.at("isgamesaved"), "0");
+  }
 }
 
 TEST_F(VaskAppTest, EachSoundSwitchReachesTheFileAtOnce) {
