@@ -169,13 +169,20 @@ class Page:
         return result["result"].get("value")
 
     def wait_until(self, expression, timeout=30, what=None):
+        # Right after Page.navigate the old document or a blank one may still answer, where the
+        # elements the expression reads do not exist yet: a throw is "not yet", not a failure.
         deadline = time.monotonic() + timeout
+        last_error = None
         while True:
-            value = self.evaluate(expression)
+            try:
+                value = self.evaluate(expression)
+            except DevToolsError as error:
+                value, last_error = None, error
             if value:
                 return value
             if time.monotonic() > deadline:
-                raise DevToolsError("timed out waiting for %s" % (what or expression))
+                raise DevToolsError("timed out waiting for %s%s" % (
+                    what or expression, " (last: %s)" % last_error if last_error else ""))
             time.sleep(0.05)
 
 
