@@ -1,6 +1,6 @@
 // The entry point: the device options set up the desktop device, then the game application runs on it.
 #include "app/vask_app.h"
-#include "platform/host/run_device.h"
+#include "platform/host/desktop/run_device.h"
 
 namespace {
 

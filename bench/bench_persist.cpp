@@ -10,7 +10,7 @@
 #include <string>
 
 #include "persist/settings_file.h"
-#include "platform/host/headless_host.h"
+#include "platform/host/headless/headless_host.h"
 #include "platform/module_path.h"
 
 namespace {

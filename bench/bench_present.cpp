@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/host/picture_scaler.h"
+#include "platform/host/desktop/picture_scaler.h"
 #include "platform/host/presented_frame.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/host/headless_host.h"
+#include "platform/host/headless/headless_host.h"
 #include "sound/mikmod_output_driver.h"
 #include "sound/mikmod_player.h"
 #include "tests/sound/sound_files.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/headless_host.h"
+#include "platform/host/headless/headless_host.h"
 #include "platform/kit/gapi_colour.h"
 #include "platform/kit/gapi_lib.h"
 #include "platform/kit/gapi_surface.h"

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/host/headless_host.h"
+#include "platform/host/headless/headless_host.h"
 #include "platform/module_path.h"
 
 class PersistFuzzFolder {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/host/headless_host.h"
+#include "platform/host/headless/headless_host.h"
 #include "sound/mikmod_player.h"
 #include "sound/wave_check.h"
 

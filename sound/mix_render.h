@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/host/headless_host.h"
+#include "platform/host/headless/headless_host.h"
 #include "sound/mikmod_player.h"
 
 namespace sound {

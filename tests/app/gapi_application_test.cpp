@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/headless_host.h"
-#include "platform/host/sdl_host.h"
+#include "platform/host/desktop/sdl_host.h"
+#include "platform/host/headless/headless_host.h"
 #include "platform/kit/gapi_display.h"
 #include "platform/kit/gapi_surface.h"
 #include "platform/kit/gapi_timer.h"

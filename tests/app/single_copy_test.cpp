@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host/single_instance.h"
+#include "platform/host/desktop/single_instance.h"
 
 extern char** environ;
 

@@ -12,7 +12,7 @@
 #include "game/game_screen.h"
 #include "menus/menu_manager.h"
 #include "platform/error_state.h"
-#include "platform/host/headless_host.h"
+#include "platform/host/headless/headless_host.h"
 #include "platform/input_state.h"
 #include "platform/kit/gapi_lib.h"
 #include "platform/kit/gapi_surface.h"

@@ -1,5 +1,5 @@
 // Tests of the device options on the command line and of fitting the screen into the desktop.
-#include "platform/host/device_options.h"
+#include "platform/host/desktop/device_options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Tests of the picture scaler: over a table of scales, sizes and window pixel layouts, the SSE2
 // and scalar forms both give exactly the per-pixel reference (each display pixel a square of its
 // widened colour) and leave every window pixel outside the picture as it was.
-#include "platform/host/picture_scaler.h"
+#include "platform/host/desktop/picture_scaler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Tests of RunDevice: the game runs on a desktop device of the options' size and its exit code is
 // passed on; --help and bad options end before any device is made.
-#include "platform/host/run_device.h"
+#include "platform/host/desktop/run_device.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Tests of fitting the screen into a window and of turning window points into display points.
-#include "platform/host/screen_layout.h"
+#include "platform/host/desktop/screen_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Tests of the desktop audio output: the silent stream drains by its clock at the real-time pace,
 // and SDL's (dummy) device drains what is queued.
-#include "platform/host/sdl_audio_stream.h"
+#include "platform/host/desktop/sdl_audio_stream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Tests of the desktop device on SDL's dummy video driver: the window and its messages, the key
 // map, the stylus, and a frame presented on the screen.
-#include "platform/host/sdl_host.h"
+#include "platform/host/desktop/sdl_host.h"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>

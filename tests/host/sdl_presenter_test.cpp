@@ -3,7 +3,7 @@
 // texture), a hidden window is sent nothing, F11 and Alt+Enter go full screen at the largest whole
 // scale, centred, a resized window is rescaled at once, smooth fills it, and the choices are
 // remembered for the next run.
-#include "platform/host/sdl_presenter.h"
+#include "platform/host/desktop/sdl_presenter.h"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
@@ -20,8 +20,8 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/host/desktop_choices.h"
-#include "platform/host/sdl_host.h"
+#include "platform/host/desktop/desktop_choices.h"
+#include "platform/host/desktop/sdl_host.h"
 
 namespace {
 

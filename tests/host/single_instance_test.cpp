@@ -1,6 +1,6 @@
 // Tests of the single-instance socket: finding the running copy, bringing it to the front, stale
 // sockets, and where the socket lives.
-#include "platform/host/single_instance.h"
+#include "platform/host/desktop/single_instance.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

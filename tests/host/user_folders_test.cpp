@@ -1,5 +1,5 @@
 // The XDG folder rules and the real try whether a folder takes new files.
-#include "platform/host/user_folders.h"
+#include "platform/host/desktop/user_folders.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -9,7 +9,7 @@
 #include "app/framework/gapi_application.h"
 #include "menus/menu_manager.h"
 #include "platform/error_state.h"
-#include "platform/host/headless_host.h"
+#include "platform/host/headless/headless_host.h"
 #include "platform/input_state.h"
 #include "platform/kit/gapi_surface.h"
 #include "platform/module_path.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/host/debug_trace.h"
-#include "platform/host/headless_host.h"
+#include "platform/host/headless/headless_host.h"
 #include "platform/module_path.h"
 
 namespace {

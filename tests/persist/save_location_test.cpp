@@ -12,7 +12,7 @@
 #include <string>
 
 #include "persist/settings_file.h"
-#include "platform/host/headless_host.h"
+#include "platform/host/headless/headless_host.h"
 #include "platform/module_path.h"
 #include "tests/persist/temp_folder.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/host/headless_host.h"
+#include "platform/host/headless/headless_host.h"
 #include "platform/module_path.h"
 #include "tests/persist/temp_folder.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/error_state.h"
-#include "platform/host/headless_host.h"
+#include "platform/host/headless/headless_host.h"
 #include "platform/kit/gapi_lib.h"
 #include "platform/kit/gapi_rgba_surface.h"
 #include "platform/kit/gapi_surface.h"

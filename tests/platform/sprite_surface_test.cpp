@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/error_state.h"
-#include "platform/host/headless_host.h"
+#include "platform/host/headless/headless_host.h"
 #include "platform/kit/gapi_colour.h"
 #include "platform/kit/gapi_lib.h"
 #include "platform/module_path.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/error_state.h"
-#include "platform/host/headless_host.h"
+#include "platform/host/headless/headless_host.h"
 #include "platform/module_path.h"
 #include "sound/mikmod_output_driver.h"
 #include "tests/sound/sound_files.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/error_state.h"
-#include "platform/host/headless_host.h"
+#include "platform/host/headless/headless_host.h"
 #include "platform/module_path.h"
 #include "sound/mix_render.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/host/headless_host.h"
+#include "platform/host/headless/headless_host.h"
 
 namespace test_support {
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/host/device_system.h"
-#include "platform/host/headless_host.h"
+#include "platform/host/desktop/device_system.h"
+#include "platform/host/headless/headless_host.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/vask_app.h"
-#include "platform/host/headless_host.h"
+#include "platform/host/headless/headless_host.h"
 #include "platform/host/result.h"
 
 namespace screens {

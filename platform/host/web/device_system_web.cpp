@@ -9,7 +9,7 @@
 #include <clocale>
 #include <string_view>
 
-#include "platform/host/device_system.h"
+#include "platform/host/desktop/device_system.h"
 #include "platform/host/utf8.h"
 
 namespace host::device_system {

@@ -1,6 +1,6 @@
 // SingleInstance in the browser: a page has no Unix sockets and no other copy to bring to the
 // front, so the game always runs as the only copy.
-#include "platform/host/single_instance.h"
+#include "platform/host/desktop/single_instance.h"
 
 namespace host {
 

@@ -1,5 +1,5 @@
 // SingleInstance over a Unix stream socket claimed under a lock file: one short request line, one short answer line.
-#include "platform/host/single_instance.h"
+#include "platform/host/desktop/single_instance.h"
 
 #include <fcntl.h>
 #include <poll.h>

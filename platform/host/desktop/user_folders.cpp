@@ -1,5 +1,5 @@
 // The XDG folders read from the environment, and made as the rules ask.
-#include "platform/host/user_folders.h"
+#include "platform/host/desktop/user_folders.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // SdlAudioStream: a byte queue that SDL's audio thread drains, or the clock drains in silence.
-#include "platform/host/sdl_audio_stream.h"
+#include "platform/host/desktop/sdl_audio_stream.h"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>

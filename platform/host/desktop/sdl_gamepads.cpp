@@ -1,5 +1,5 @@
 // SdlGamepads: SDL's game controller events turned into the device's key presses.
-#include "platform/host/sdl_gamepads.h"
+#include "platform/host/desktop/sdl_gamepads.h"
 
 #include <SDL.h>
 

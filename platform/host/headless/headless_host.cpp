@@ -1,5 +1,5 @@
 // HeadlessHost: virtual clock, scripted messages, frames and audio kept in memory.
-#include "platform/host/headless_host.h"
+#include "platform/host/headless/headless_host.h"
 
 #include <algorithm>
 #include <cstddef>

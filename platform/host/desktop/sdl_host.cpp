@@ -1,5 +1,5 @@
 // SdlHost: the device's window, keys, stylus, display and audio on SDL2.
-#include "platform/host/sdl_host.h"
+#include "platform/host/desktop/sdl_host.h"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
@@ -12,9 +12,9 @@
 #include <ctime>
 #include <thread>
 
-#include "platform/host/desktop_choices.h"
-#include "platform/host/device_system.h"
-#include "platform/host/user_folders.h"
+#include "platform/host/desktop/desktop_choices.h"
+#include "platform/host/desktop/device_system.h"
+#include "platform/host/desktop/user_folders.h"
 #include "platform/host/utf8.h"
 
 namespace host {

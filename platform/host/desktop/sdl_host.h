@@ -8,14 +8,14 @@
 #include <memory>
 #include <string>
 
-#include "platform/host/close_signals.h"
-#include "platform/host/device_options.h"
+#include "platform/host/desktop/close_signals.h"
+#include "platform/host/desktop/device_options.h"
+#include "platform/host/desktop/sdl_audio_stream.h"
+#include "platform/host/desktop/sdl_gamepads.h"
+#include "platform/host/desktop/sdl_presenter.h"
+#include "platform/host/desktop/single_instance.h"
 #include "platform/host/host.h"
 #include "platform/host/host_window.h"
-#include "platform/host/sdl_audio_stream.h"
-#include "platform/host/sdl_gamepads.h"
-#include "platform/host/sdl_presenter.h"
-#include "platform/host/single_instance.h"
 
 struct SDL_Window;
 union SDL_Event;

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/host/desktop_choices.h"
-#include "platform/host/picture_scaler.h"
+#include "platform/host/desktop/desktop_choices.h"
+#include "platform/host/desktop/picture_scaler.h"
+#include "platform/host/desktop/screen_layout.h"
 #include "platform/host/presented_frame.h"
-#include "platform/host/screen_layout.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

@@ -1,5 +1,5 @@
 // Parsing the device options of the command line.
-#include "platform/host/device_options.h"
+#include "platform/host/desktop/device_options.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // The picture scaler in SSE2, eight display pixels a step; the odd pixels at the end of a row go
 // through the same per-pixel formula as the scalar form, so both agree bit for bit.
-#include "platform/host/picture_scaler.h"
+#include "platform/host/desktop/picture_scaler.h"
 
 #if defined(__SSE2__)
 

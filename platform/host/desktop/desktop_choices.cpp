@@ -1,5 +1,5 @@
 // Reading and writing the desktop's remembered choices.
-#include "platform/host/desktop_choices.h"
+#include "platform/host/desktop/desktop_choices.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -7,10 +7,10 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/host/device_options.h"
+#include "platform/host/desktop/device_options.h"
+#include "platform/host/desktop/user_folders.h"
 #include "platform/host/file_read.h"
 #include "platform/host/file_write.h"
-#include "platform/host/user_folders.h"
 
 namespace host {
 namespace {

@@ -1,5 +1,5 @@
 // The picture scaler in plain C++, and the choice of the form the host uses.
-#include "platform/host/picture_scaler.h"
+#include "platform/host/desktop/picture_scaler.h"
 
 #include <cstring>
 

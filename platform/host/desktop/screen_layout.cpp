@@ -1,5 +1,5 @@
 // Fitting the screen into a window, and window points back to display points.
-#include "platform/host/screen_layout.h"
+#include "platform/host/desktop/screen_layout.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // SdlPresenter: scaling, sending only what changed, pacing, full screen and resizing.
-#include "platform/host/sdl_presenter.h"
+#include "platform/host/desktop/sdl_presenter.h"
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>

@@ -1,5 +1,5 @@
 // CloseSignals: a flag raised from the signal handler, taken on the frame thread.
-#include "platform/host/close_signals.h"
+#include "platform/host/desktop/close_signals.h"
 
 namespace host {
 namespace {

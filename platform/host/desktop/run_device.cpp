@@ -1,13 +1,13 @@
 // RunDevice: device options, then the desktop device, then the game.
-#include "platform/host/run_device.h"
+#include "platform/host/desktop/run_device.h"
 
 #include <cstdio>
 #include <string>
 
-#include "platform/host/device_options.h"
-#include "platform/host/device_system.h"
-#include "platform/host/sdl_host.h"
-#include "platform/host/user_folders.h"
+#include "platform/host/desktop/device_options.h"
+#include "platform/host/desktop/device_system.h"
+#include "platform/host/desktop/sdl_host.h"
+#include "platform/host/desktop/user_folders.h"
 
 namespace host {
 namespace {

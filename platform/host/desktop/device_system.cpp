@@ -1,5 +1,5 @@
 // The desktop under the device: the game folder is the executable's folder.
-#include "platform/host/device_system.h"
+#include "platform/host/desktop/device_system.h"
 
 #include <dlfcn.h>
 #include <link.h>
