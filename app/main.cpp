@@ -1,5 +1,6 @@
 // The entry point: the device options set up the desktop device, then the game application runs on it.
 #include "app/vask_app.h"
+#include "menus/screen_fit.h"
 #include "platform/host/desktop/run_device.h"
 
 namespace {
@@ -18,4 +19,4 @@ int RunGame() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return host::RunDevice(argc, argv, RunGame); }
+int main(int argc, char** argv) { return host::RunDevice(argc, argv, RunGame, screen_fit::Problem); }

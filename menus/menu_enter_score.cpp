@@ -4,6 +4,7 @@
 
 #include "menus/menu_background.h"
 #include "menus/menu_manager.h"
+#include "menus/screen_fit.h"
 #include "platform/device_profile.h"
 #include "platform/image_loading.h"
 #include "platform/input_state.h"
@@ -30,7 +31,7 @@ MenuManager& MenuEnterScore::Manager() const { return *static_cast<MenuManager*>
 void MenuEnterScore::LoadResources() {
   const LayoutSize size = LayoutSize::OfScreen();
   LoadSpriteFile(background, MenuBackground(size).c_str());
-  const bool small = size.Profile() == ScreenProfile::k176x220;
+  const bool small = screen_fit::NameEntrySmall(size.width);
   backspaceButton.LoadImage(small ? L"menu\\button_bs_small.png" : L"menu\\button_bs.png");
   LoadImageFile(smallFont, L"menu\\font_small.png");
   smallFont.BuildFont(nullptr, kMagenta, 0);
@@ -78,7 +79,7 @@ void MenuEnterScore::AddLetter(int32_t index) {
 MenuEnterScore::Grid MenuEnterScore::GridLayout() const {
   const LayoutSize size = LayoutSize::OfScreen();
   Grid grid{};
-  if (size.Profile() == ScreenProfile::k176x220) {
+  if (screen_fit::NameEntrySmall(size.width)) {
     grid.cellWidth = 10;
     grid.cellHeight = smallFont.GlyphHeight() + 1;
     grid.font = &smallFont;

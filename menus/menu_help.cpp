@@ -3,6 +3,7 @@
 
 #include "menus/menu_background.h"
 #include "menus/menu_manager.h"
+#include "menus/screen_fit.h"
 #include "platform/device_profile.h"
 #include "platform/input_state.h"
 #include "sound/mikmod_player.h"
@@ -11,27 +12,6 @@ namespace {
 
 constexpr uint32_t kActionKeys = InputAction1 | InputAction2 | InputAction3 | InputStart;
 constexpr int32_t kColumnHalfWidth = 55;
-
-struct HelpLayout {
-  int32_t upY;
-  int32_t downY;
-  int32_t backY;
-  int32_t textLeft;
-  int32_t textTop;
-  int32_t textRight;
-  int32_t textBottom;
-};
-
-HelpLayout HelpLayoutFor(const LayoutSize& size) {
-  const ScreenProfile profile = size.Profile();
-  if (profile == ScreenProfile::k176x220) {
-    return HelpLayout{150, 174, 198, 13, 20, 163, 150};
-  }
-  if (profile == ScreenProfile::k240x240 || profile == ScreenProfile::k320x240) {
-    return HelpLayout{150, 174, 198, 30, 20, 210, 150};
-  }
-  return HelpLayout{210, 234, 258, 30, 40, 210, 200};
-}
 
 }  // namespace
 
@@ -60,7 +40,7 @@ MenuManager& MenuHelp::Manager() const { return *static_cast<MenuManager*>(manag
 void MenuHelp::LoadResources() {
   const LayoutSize size = LayoutSize::OfScreen();
   LoadSpriteFile(background, MenuBackground(size).c_str());
-  const HelpLayout layout = HelpLayoutFor(size);
+  const screen_fit::HelpLayout layout = screen_fit::HelpLayoutFor(size.width, size.height);
   const int32_t x = size.width / 2 - kColumnHalfWidth;
   upButton.SetPosition(x, layout.upY);
   downButton.SetPosition(x, layout.downY);

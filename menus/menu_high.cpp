@@ -5,6 +5,7 @@
 
 #include "menus/menu_background.h"
 #include "menus/menu_manager.h"
+#include "menus/screen_fit.h"
 #include "platform/device_profile.h"
 #include "platform/input_state.h"
 #include "sound/mikmod_player.h"
@@ -54,17 +55,9 @@ void MenuHigh::DrawTable(CGapiSurface* target) {
   }
   const LayoutSize size = LayoutSize::OfScreen();
   const int32_t h = font->GlyphHeight();
-  int32_t y = 40;
-  int32_t step = h + 1;
-  const ScreenProfile profile = size.Profile();
-  if (profile == ScreenProfile::k240x240 || profile == ScreenProfile::k320x240) {
-    y = 20;
-    step = h - 3;
-  }
-  if (profile == ScreenProfile::k176x220) {
-    y = 15;
-    step -= 6;
-  }
+  const screen_fit::TableLines lines = screen_fit::HighTableLines(size.width, size.height, h);
+  int32_t y = lines.top;
+  const int32_t step = lines.step;
   wchar_t text[32];
   for (int32_t i = 0; i < SettingsRecord::kTableSize; ++i) {
     std::swprintf(text, std::size(text), L"%d", i + 1);

@@ -3,6 +3,7 @@
 
 #include "menus/menu_background.h"
 #include "menus/menu_manager.h"
+#include "menus/screen_fit.h"
 #include "platform/device_profile.h"
 #include "platform/input_state.h"
 #include "sound/mikmod_player.h"
@@ -89,12 +90,8 @@ void MenuMain::ResetMovers() {
 void MenuMain::Layout() {
   const LayoutSize size = LayoutSize::OfScreen();
   const int32_t x = size.width / 2 - kColumnHalfWidth;
-  const ScreenProfile profile = size.Profile();
-  int32_t columnTop = profile == ScreenProfile::k240x320 || profile == ScreenProfile::k320x320 ? 80 : 40;
   const bool saved = GameSaved();
-  if (profile == ScreenProfile::k176x220 && saved) {
-    columnTop -= 10;
-  }
+  const int32_t columnTop = screen_fit::MainMenuTop(size.width, size.height, saved);
   startButton.SetPosition(x, columnTop);
   int32_t k = 1;
   if (saved) {

@@ -358,6 +358,49 @@ TEST_F(VaskAppTest, ClosingAfterARankingGameEntersTheScore) {
   }
 }
 
+// A size none of the handhelds had: every menu is reached and left again, with the stylus on a
+// Pocket PC and with the keys on a Smartphone.
+TEST_F(VaskAppTest, AtAnUnlistedSizeEveryMenuIsReachedAndLeft) {
+  for (const bool smartphone : {false, true}) {
+    SCOPED_TRACE(smartphone ? "Smartphone" : "Pocket PC");
+    GameFolder folder;
+    AppRunner run(folder, Device{300, 400, smartphone});
+    MenuManager& menus = run.Menus();
+    MenuMain& main = menus.menuMain;
+    ToMainMenu(run, smartphone);
+    const auto visit = [&](const char* what, ScreenButton& item, int ups, Screen* screen, ScreenButton& back) {
+      run.Then(what, [&] {
+        EXPECT_TRUE(OnScreen(item, 300, 400));
+        EXPECT_LE(item.bottom, 400);
+        if (!smartphone) {
+          run.TapCentre(item);
+        }
+      });
+      for (int i = 0; smartphone && i < ups; ++i) {
+        run.PressKey("up", AppRunner::kUp);
+      }
+      if (smartphone) {
+        run.PressKey("open", AppRunner::kStart);
+      }
+      run.WaitForScreen(what, screen, [&] {
+        EXPECT_LE(back.bottom, 400);
+        if (!smartphone) {
+          run.TapCentre(back);
+        }
+      });
+      if (smartphone) {
+        run.PressKey("back", AppRunner::kStart);
+      }
+      run.WaitForScreen("the main menu again", &main);
+    };
+    // From START the cursor goes up to EXIT, then HELP; back from Help it is still on HELP.
+    visit("help", main.helpButton, 2, &menus.menuHelp, menus.menuHelp.backButton);
+    visit("the table", main.highButton, 1, &menus.menuHigh, menus.menuHigh.backButton);
+    run.Close();
+    EXPECT_EQ(run.Execute(), 0);
+  }
+}
+
 TEST_F(VaskAppTest, EachSoundSwitchReachesTheFileAtOnce) {
   AppRunner run(folder_);
   MenuManager& menus = run.Menus();

@@ -5,19 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/host/host.h"
 
 namespace {
 
-int RunWith(std::vector<const char*> args, const std::function<int()>& game) {
+int RunWith(std::vector<const char*> args, const std::function<int()>& game, const host::ScreenSizeCheck& check = {}) {
   args.insert(args.begin(), "/usr/games/tessarock");
   std::vector<char*> argv;
   for (const char* a : args) {
     argv.push_back(const_cast<char*>(a));
   }
-  return host::RunDevice(static_cast<int>(argv.size()), argv.data(), game);
+  return host::RunDevice(static_cast<int>(argv.size()), argv.data(), game, check);
 }
 
 TEST(RunDeviceTest, TheGameRunsOnTheDescribedDeviceAndItsExitCodeIsPassedOn) {
@@ -46,6 +47,27 @@ TEST(RunDeviceTest, HelpAndBadOptionsEndWithoutRunningTheGame) {
   EXPECT_EQ(RunWith({"--help"}, game), 0);
   EXPECT_EQ(RunWith({"--scale", "zero"}, game), 2);
   EXPECT_FALSE(ran);
+}
+
+// A size the game cannot lay out is refused before any window, in the game's words (the install
+// test reads what the real executable says).
+TEST(RunDeviceTest, ASizeTheGameRefusesEndsWithItsReasonBeforeTheDevice) {
+  bool ran = false;
+  std::string asked;
+  const auto check = [&](int32_t width, int32_t height) {
+    asked = std::to_string(width) + "x" + std::to_string(height);
+    return width == 176 && height == 208 ? std::string("too small; try 176x220") : std::string();
+  };
+  const int code = RunWith(
+      {"--size", "176x208"},
+      [&] {
+        ran = true;
+        return 0;
+      },
+      check);
+  EXPECT_EQ(code, 2);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(asked, "176x208");
 }
 
 }  // namespace

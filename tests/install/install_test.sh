@@ -76,6 +76,9 @@ player="$HOME/.local/share/tessarock"
 help="$("$prefix/bin/tessarock" --help)"
 grep -q "F12" <<<"$help" || fail "--help lists no keys"
 grep -q "This copy: $player/Tessarock.dat" <<<"$help" || fail "--help does not name the player's file: $help"
+refused=0
+said="$("$prefix/bin/tessarock" --size 176x208 2>&1)" || refused=$?
+[ "$refused" = 2 ] && grep -q "smallest size .* works is 176x220" <<<"$said" || fail "176x208 was not refused: $said"
 
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$prefix/bin/tessarock" 2>"$tmp/stderr" &
 pid=$!

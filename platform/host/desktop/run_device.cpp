@@ -33,7 +33,7 @@ std::string FilesHelp() {
 
 namespace {
 
-int RunOnDevice(int argc, char** argv, const std::function<int()>& runGame) {
+int RunOnDevice(int argc, char** argv, const std::function<int()>& runGame, const ScreenSizeCheck& checkSize) {
   std::string program = argc > 0 && argv[0] != nullptr ? argv[0] : "tessarock";
   if (const size_t slash = program.rfind('/'); slash != std::string::npos) {
     program.erase(0, slash + 1);
@@ -52,6 +52,12 @@ int RunOnDevice(int argc, char** argv, const std::function<int()>& runGame) {
     std::fputs(VersionText().c_str(), stdout);
     return 0;
   }
+  if (checkSize) {
+    if (const std::string problem = checkSize(options.width, options.height); !problem.empty()) {
+      std::fprintf(stderr, "%s: %s.\n", program.c_str(), problem.c_str());
+      return 2;
+    }
+  }
   SdlHost device(options);
   const ScopedHost installed(device);
   return runGame();
@@ -59,9 +65,9 @@ int RunOnDevice(int argc, char** argv, const std::function<int()>& runGame) {
 
 }  // namespace
 
-int RunDevice(int argc, char** argv, const std::function<int()>& runGame) {
+int RunDevice(int argc, char** argv, const std::function<int()>& runGame, const ScreenSizeCheck& checkSize) {
   device_system::Prepare();
-  const int exitCode = RunOnDevice(argc, argv, runGame);
+  const int exitCode = RunOnDevice(argc, argv, runGame, checkSize);
   device_system::GameEnded(exitCode);
   return exitCode;
 }

@@ -2,12 +2,19 @@
 // the desktop device and installs it as the host, then runs the game on it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <string>
 
 namespace host {
 
+// What the game says of a screen size before any device is made: empty when it can be played,
+// else why not.
+using ScreenSizeCheck = std::function<std::string(int32_t width, int32_t height)>;
+
 // Returns the game's exit code; 0 after --help; 2 (with the reason on standard error) for options
-// it does not understand. runGame is called with the device installed and the host live.
-int RunDevice(int argc, char** argv, const std::function<int()>& runGame);
+// it does not understand or a screen size the check refuses. runGame is called with the device
+// installed and the host live.
+int RunDevice(int argc, char** argv, const std::function<int()>& runGame, const ScreenSizeCheck& checkSize = {});
 
 }  // namespace host
