@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -99,10 +100,33 @@ TEST(DeviceOptionsTest, HelpNamesEveryOption) {
   EXPECT_NE(help.find("This copy: /games/Tessarock.dat"), std::string::npos) << "and where the file is";
 }
 
+// The first window, title bar and frame included, stays inside the desktop at every handheld size:
+// at 2560x1440 a 240-high screen once took all 1440 rows and the frame went off the bottom.
+TEST(DeviceOptionsTest, TheFirstWindowAndItsFrameFitTheDesktop) {
+  struct Desktop {
+    int32_t width;
+    int32_t height;
+  };
+  for (const Desktop desktop : {Desktop{2560, 1440}, Desktop{3840, 2160}, Desktop{1920, 1080}}) {
+    for (const auto& [w, h] : {std::pair{240, 320}, {240, 240}, {320, 240}, {176, 220}, {320, 320}}) {
+      SCOPED_TRACE(testing::Message() << w << "x" << h << " on " << desktop.width << "x" << desktop.height);
+      const int32_t scale = host::FittingScale(w, h, desktop.width, desktop.height);
+      EXPECT_LE(w * scale + host::kFrameMarginWidth, desktop.width);
+      EXPECT_LE(h * scale + host::kFrameMarginHeight, desktop.height);
+      // A frame the window manager reports is what counts once the window is there.
+      const int32_t framed = host::FittingScale(w, h, desktop.width, desktop.height, 10, 37);
+      EXPECT_LE(h * framed + 37, desktop.height);
+      EXPECT_GE(framed, scale);
+    }
+  }
+  EXPECT_EQ(host::FittingScale(240, 240, 2560, 1440), 5);
+}
+
 TEST(DeviceOptionsTest, TheFittingScaleIsTheLargestWholeNumberThatFits) {
   EXPECT_EQ(host::FittingScale(240, 320, 1920, 1040), 3);
   EXPECT_EQ(host::FittingScale(240, 320, 1024, 768), 2);
-  EXPECT_EQ(host::FittingScale(320, 240, 640, 480), 2);
+  EXPECT_EQ(host::FittingScale(320, 240, 640, 480), 1) << "scale 2 leaves no room for the title bar";
+  EXPECT_EQ(host::FittingScale(320, 240, 640, 480, 0, 0), 2);
   EXPECT_EQ(host::FittingScale(240, 320, 200, 200), 1);  // never below 1
   EXPECT_EQ(host::FittingScale(32, 32, 100000, 100000), host::kMaxScale);
 }

@@ -135,11 +135,12 @@ std::string DeviceOptionsHelp(const std::string& program, const std::string& fil
          files;
 }
 
-int32_t FittingScale(int32_t width, int32_t height, int32_t desktopWidth, int32_t desktopHeight) {
+int32_t FittingScale(int32_t width, int32_t height, int32_t desktopWidth, int32_t desktopHeight, int32_t frameWidth,
+                     int32_t frameHeight) {
   if (width <= 0 || height <= 0) {
     return 1;
   }
-  const int32_t scale = std::min(desktopWidth / width, desktopHeight / height);
+  const int32_t scale = std::min((desktopWidth - frameWidth) / width, (desktopHeight - frameHeight) / height);
   return std::clamp(scale, 1, kMaxScale);
 }
 

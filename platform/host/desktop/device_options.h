@@ -30,7 +30,14 @@ std::string DeviceOptionsHelp(const std::string& program, const std::string& fil
 // The --version text.
 std::string VersionText();
 
-// The largest whole scale at which a screen fits the desktop's usable area; at least 1.
-int32_t FittingScale(int32_t width, int32_t height, int32_t desktopWidth, int32_t desktopHeight);
+// Room for a window's title bar and frame until the window manager says how big they are (SDL can
+// ask only once a window exists): about what common desktops draw.
+constexpr int32_t kFrameMarginWidth = 16;
+constexpr int32_t kFrameMarginHeight = 48;
+
+// The largest whole scale at which a screen, with a frame of frameWidth x frameHeight around it,
+// fits the desktop's usable area; at least 1.
+int32_t FittingScale(int32_t width, int32_t height, int32_t desktopWidth, int32_t desktopHeight,
+                     int32_t frameWidth = kFrameMarginWidth, int32_t frameHeight = kFrameMarginHeight);
 
 }  // namespace host

@@ -98,7 +98,10 @@ SdlHost::SdlHost(const DeviceOptions& options, const std::string& choicesFolder)
   // The scale asked for, else the one remembered, never larger than the desktop takes.
   SDL_Rect usable{0, 0, 0, 0};
   const bool desktopKnown = video_ && SDL_GetDisplayUsableBounds(0, &usable) == 0;
+  usableWidth_ = usable.w;
+  usableHeight_ = usable.h;
   const int32_t fitting = desktopKnown ? FittingScale(options_.width, options_.height, usable.w, usable.h) : 1;
+  scaleFitted_ = desktopKnown && options_.scale <= 0;
   if (options_.scale > 0) {
     scale_ = options_.scale;
     presenter_.RememberScale(scale_);
@@ -206,10 +209,30 @@ WindowHandle SdlHost::CreateMainWindow(const std::wstring& className, const std:
   }
   // Never smaller than the screen at scale 1, so the whole display can always be seen.
   SDL_SetWindowMinimumSize(window_, options_.width, options_.height);
+  FitFrameInDesktop();
   presenter_.Attach(window_);
   SDL_StartTextInput();  // the name entry takes typed letters
   hostWindow_.Created(kMainWindow, title, createParameter);
   return hostWindow_.Handle();
+}
+
+void SdlHost::FitFrameInDesktop() {
+  int top = 0;
+  int left = 0;
+  int bottom = 0;
+  int right = 0;
+  // Not every video driver knows the frame; the margin the first scale left then stands.
+  if (!scaleFitted_ || SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) {
+    return;
+  }
+  const int32_t fitting =
+      FittingScale(options_.width, options_.height, usableWidth_, usableHeight_, left + right, top + bottom);
+  if (fitting >= scale_) {
+    return;
+  }
+  scale_ = fitting;
+  SDL_SetWindowSize(window_, options_.width * scale_, options_.height * scale_);
+  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
 void SdlHost::DestroyMainWindow(WindowHandle window) {

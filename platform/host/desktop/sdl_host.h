@@ -83,6 +83,9 @@ class SdlHost final : public Host {
   SdlHost(const DeviceOptions& options, const std::string& choicesFolder);
   // Becomes the one running copy, finds the one that runs, or says on standard error why neither.
   SingleInstance::Claimed ClaimInstance(const std::wstring& className, const std::wstring& title);
+  // Once the window manager has framed the new window: a fitted scale whose frame would reach
+  // past the desktop is made smaller, and the window centred again.
+  void FitFrameInDesktop();
 
   // First, so that the system's request to end is caught from the moment the device exists.
   CloseSignals closeSignals_;
@@ -90,6 +93,11 @@ class SdlHost final : public Host {
   std::unique_ptr<SdlAudioStream> audio_;
   bool video_ = false;
   int32_t scale_ = 1;
+  // The desktop's usable area when SDL knew it, and whether the scale was chosen to fit it (not
+  // asked for), so the real frame can still make it smaller.
+  int32_t usableWidth_ = 0;
+  int32_t usableHeight_ = 0;
+  bool scaleFitted_ = false;
   uint32_t toFrontEvent_ = 0;
   HostWindow hostWindow_;
   bool doubleClicks_ = false;
