@@ -52,7 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               again.soundEffectsOn == loaded.soundEffectsOn && again.musicOn == loaded.musicOn &&
               again.gameSaved == loaded.gameSaved && again.savedScore == loaded.savedScore &&
               again.savedState == loaded.savedState && again.savedLines == loaded.savedLines &&
-              again.savedInTrouble == loaded.savedInTrouble;
+              again.savedInTrouble == loaded.savedInTrouble && again.savedLayout == loaded.savedLayout &&
+              again.savedLevelTable == loaded.savedLevelTable && again.savedSeed == loaded.savedSeed &&
+              again.savedVariant == loaded.savedVariant;
   for (int i = 0; i < SettingsRecord::kTableSize; ++i) {
     same = same && again.highScores[i] == loaded.highScores[i];
   }

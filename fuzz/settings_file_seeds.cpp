@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
   WriteSeed(argv[1], "suspended",
             head + "isgamesaved = 1\nsavescore = 4321\nsavestate = 4\nsavegrid = " + grid +
                 "\nsavenewblocks = 2,0,0,0,0,0,3,0,0,0,0,0,0,\nsavestateindex = 12\nsavenextlineindex = 3\n"
-                "savelines = 9\nsavenextlinetimeout = 30\nsaveintrouble = 1\n");
+                "savelines = 9\nsavenextlinetimeout = 30\nsaveintrouble = 1\nsavelayout = 1\nsavetable = 0\n"
+                "saveseed = 18446744073709551615\nsavevariant = 0\n");
   WriteSeed(argv[1], "odd",
             "level = 25\ncontinue = -1\nisgamesaved = 1\nsavegrid = 7,,-2,0x3\nname1 = ABCDEFGHIJKLMN\n");
   return 0;

@@ -90,9 +90,23 @@ std::unique_ptr<Block> GameCore::TakeFieldBlock(const Block* block) {
 // ---------------------------------------------------------------------------------------------
 // Levels and states
 
-void GameCore::StartLevel(int32_t levelIndex, bool smartphone) {
+void GameCore::NewGame(const GameParameters& parameters) {
+  parameters_ = parameters;
+  hasGame_ = true;
+  seedPending_ = true;
+  restored = false;
+  score = 0;
+}
+
+void GameCore::StartLevel(int32_t levelIndex) {
+  level = levelIndex;
+  // Seeded only now: the game being left may still run a few frames, drawing on the generator.
+  if (seedPending_) {
+    random.SetState(parameters_.seed);
+    seedPending_ = false;
+  }
   if (!restored) {
-    const LevelData data = LevelFor(levelIndex, smartphone);
+    const LevelData data = LevelFor(levelIndex, parameters_.layout, parameters_.levelTable);
     lines = data.lines;
     nextLineTimeout = data.nextLineTimeout;
     nextLineIndex = 0;
@@ -153,6 +167,25 @@ void GameCore::Resume() {
 
 // ---------------------------------------------------------------------------------------------
 // The rules
+
+// The move comes after the rules, so that its hits find the field as this frame left it, and
+// before the flying blocks, so that what it blows up takes off in the same frame.
+FrameReport GameCore::Step(const PlayerMove& move) {
+  const bool allAtRest = StepField();
+  FrameReport report;
+  report.movePlayed = RulesStep(allAtRest);
+  if (report.movePlayed) {
+    for (int32_t i = 0; i < move.hitCount; ++i) {
+      Hit(move.hits[i].column, move.hits[i].row);
+    }
+    if (move.askQuit) {
+      AskQuit();
+    }
+  }
+  StepFlyingBlocks();
+  report.events = TakeEvents();
+  return report;
+}
 
 bool GameCore::RulesStep(bool allAtRest) {
   switch (state) {
@@ -429,9 +462,41 @@ void GameCore::Suspend(SettingsRecord& s) const {
   s.savedNextLineTimeout = nextLineTimeout;
   s.savedInTrouble = inTrouble;
   s.savedNewBlocks = WaitingLineText();
+  s.savedLayout = static_cast<int32_t>(parameters_.layout);
+  s.savedLevelTable = static_cast<int32_t>(parameters_.levelTable);
+  s.savedSeed = parameters_.seed;
+  s.savedVariant = static_cast<int32_t>(parameters_.variant);
 }
 
-void GameCore::Restore(const SettingsRecord& s) {
+namespace {
+
+// The suspended game's parameters; what the record does not hold (a game saved before games had
+// parameters) or holds out of range (a hand-edited file) is the unsaved game's.
+GameParameters SavedParameters(const SettingsRecord& s, const GameParameters& unsaved) {
+  GameParameters p = unsaved;
+  if (s.savedLayout == static_cast<int32_t>(LayoutClass::PocketPc) ||
+      s.savedLayout == static_cast<int32_t>(LayoutClass::Smartphone)) {
+    p.layout = static_cast<LayoutClass>(s.savedLayout);
+  }
+  if (s.savedLevelTable == static_cast<int32_t>(LevelTableId::Classic)) {
+    p.levelTable = static_cast<LevelTableId>(s.savedLevelTable);
+  }
+  if (s.savedVariant == static_cast<int32_t>(GameVariant::Classic)) {
+    p.variant = static_cast<GameVariant>(s.savedVariant);
+  }
+  if (s.savedLayout != SettingsRecord::kNoSavedLayout) {
+    p.seed = s.savedSeed;
+  }
+  return p;
+}
+
+}  // namespace
+
+// The generator is not set back: a continued game draws on from where this run's generator stands.
+void GameCore::Restore(const SettingsRecord& s, const GameParameters& unsaved) {
+  parameters_ = SavedParameters(s, unsaved);
+  hasGame_ = true;
+  seedPending_ = false;
   ClearField();
   state = Playing;
   for (int32_t i = 0; i < kFieldCells; ++i) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/block.h"
+#include "game/game_parameters.h"
 #include "game/game_random.h"
 #include "persist/settings_file.h"
 
@@ -42,6 +43,33 @@ struct GameEventRecord {
   int32_t points = 0;  // Exploded: what they scored
 };
 
+// What the player does in one frame, in the core's terms: groups hit (at the cursor by a key, under
+// the stylus), then the quit question asked. A frame whose input is not the player's plays none of it.
+struct PlayerMove {
+  struct Cell {
+    int32_t column;
+    int32_t row;
+  };
+  static constexpr int32_t kMaxHits = 2;
+  Cell hits[kMaxHits] = {};
+  int32_t hitCount = 0;
+  bool askQuit = false;
+
+  void AddHit(int32_t column, int32_t row) {
+    if (hitCount < kMaxHits) {
+      hits[hitCount++] = Cell{column, row};
+    }
+  }
+};
+
+// One frame's outcome.
+struct FrameReport {
+  // The frame's input was the player's (play, with no rule ending the frame early): the move was played.
+  bool movePlayed = false;
+  // What happened since the last report or TakeEvents, in order.
+  std::vector<GameEventRecord> events;
+};
+
 class GameCore {
  public:
   enum State : int32_t {
@@ -58,28 +86,37 @@ class GameCore {
 
   // The cell size of the current layout; every block is snapped to its cell at the new size.
   void SetCellSize(int32_t width, int32_t height);
-  // A new level's field and counters from the level table, unless a restored game is waiting to
-  // be played on; then GET READY.
-  void StartLevel(int32_t levelIndex, bool smartphone);
-  void EnterState(int32_t newState);
-  // One frame of motion for the field's blocks; true when every one of them is at rest.
-  bool StepField();
-  // One frame of rules for the current state, after the field has been stepped. True when the
-  // frame's input is the player's: in Playing, once no rule has ended the frame early.
-  bool RulesStep(bool allAtRest);
-  // One frame of the flying blocks; those whose flight ends are gone afterwards.
-  void StepFlyingBlocks();
-  // The group of three or more at (column, row) explodes; anything else does nothing.
+  // The generator a game started from the menu takes its seed from.
+  void SeedRandom(uint32_t seed) { random.Seed(seed); }
+  // A new game from its parameters: the score 0, and with the next StartLevel its first level,
+  // the generator set to the seed.
+  void NewGame(const GameParameters& parameters);
+  // Level levelIndex of the running game: the field and counters from the game's level table,
+  // unless a restored game is waiting to be played on; then GET READY. The level's points count
+  // on levelIndex until the next level starts.
+  void StartLevel(int32_t levelIndex);
+  // One whole frame: the field's blocks move, the state's rules run (the waiting line and the
+  // level's timers among them), the move is played when the input is the player's, then the flying
+  // blocks move. Reports what happened.
+  FrameReport Step(const PlayerMove& move);
+  // The group of three or more at (column, row) explodes; anything else does nothing. A step plays
+  // the hits of its move through this.
   void Hit(int32_t column, int32_t row);
   // The quit question is asked, and answered NO.
   void AskQuit();
   void Resume();
   void ClearField();
 
-  // The running game into the record's suspended-game part, and back. The restored field is built
-  // at the current cell size; its level starts with the next StartLevel.
+  // The running game, its parameters included, into the record's suspended-game part, and back.
+  // The restored field is built at the current cell size; its level starts with the next
+  // StartLevel. A record saved before games had parameters plays on with the given ones.
   void Suspend(SettingsRecord& record) const;
-  void Restore(const SettingsRecord& record);
+  void Restore(const SettingsRecord& record, const GameParameters& unsaved);
+  // The game's parameters, and where its generator stands now (the seed of a game that follows on).
+  const GameParameters& Parameters() const { return parameters_; }
+  uint64_t RandomState() const { return random.State(); }
+  // A game has been started or restored since the core was made.
+  bool HasGame() const { return hasGame_; }
   // The waiting line as the suspended game writes it, and read back (mended as a hand-edited file needs).
   std::wstring WaitingLineText() const;
   void ReadWaitingLine(const std::wstring& text);
@@ -98,7 +135,7 @@ class GameCore {
   int32_t score = 0;
   int32_t nextLineTimeout = 1;
   bool inTrouble = false;
-  // The level index the points are counted on; the screen keeps it to the menus' level.
+  // The level index the points are counted on.
   int32_t level = 0;
   int32_t cellWidth = 16;
   int32_t cellHeight = 16;
@@ -107,6 +144,14 @@ class GameCore {
 
  private:
   void Report(GameEvent event, int32_t blocks = 0, int32_t points = 0);
+  void EnterState(int32_t newState);
+  // One frame of motion for the field's blocks; true when every one of them is at rest.
+  bool StepField();
+  // One frame of rules for the current state, after the field has been stepped. True when the
+  // frame's input is the player's: in Playing, once no rule has ended the frame early.
+  bool RulesStep(bool allAtRest);
+  // One frame of the flying blocks; those whose flight ends are gone afterwards.
+  void StepFlyingBlocks();
   bool PlayingStep(bool allAtRest);
   bool StartColumnMerge();
   void AddNewBlock();
@@ -116,6 +161,9 @@ class GameCore {
   std::unique_ptr<Block> TakeFieldBlock(const Block* block);
 
   std::vector<GameEventRecord> events_;
+  GameParameters parameters_;
+  bool hasGame_ = false;
+  bool seedPending_ = false;
 };
 
 // The field as rows of text from the top, '.' empty and '0' to '3' a resting block: the last text

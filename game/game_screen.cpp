@@ -175,7 +175,7 @@ void GameScreen::LoadResources() {
   LoadEffect(&startTroubleSound, ModulePath(L"audio\\starttrouble.wav"));
   LoadEffect(&troubleSound, ModulePath(L"audio\\trouble.wav"));
 
-  core.random.Seed(host::CurrentHost().TickCount());
+  core.SeedRandom(host::CurrentHost().TickCount());
 }
 
 void GameScreen::SetActive(bool on) {
@@ -193,12 +193,24 @@ void GameScreen::StartLevel() {
   if (!core.restored && currentPack != nullptr) {
     DebugTrace(L"Opening %ls\n", currentPack->StageVideoPath(level).c_str());
   }
-  core.level = level;
-  core.StartLevel(level, IsSmartphone());
+  // A level started with no game before it (a test's, or a tool's) is the first of a new one.
+  if (!core.HasGame()) {
+    core.NewGame(NewGameParameters());
+  }
+  core.StartLevel(level);
   SetScoreText();
   SetLinesText();
-  HandleEvents();
+  HandleEvents(core.TakeEvents());
 }
+
+GameParameters GameScreen::NewGameParameters() const {
+  GameParameters parameters;
+  parameters.layout = IsSmartphone() ? LayoutClass::Smartphone : LayoutClass::PocketPc;
+  parameters.seed = core.RandomState();
+  return parameters;
+}
+
+void GameScreen::NewGame(const GameParameters& parameters) { core.NewGame(parameters); }
 
 void GameScreen::OnLeave() {
   SoundPlayer().StopEffects();
@@ -217,12 +229,12 @@ void GameScreen::SetLinesText() {
 // ---------------------------------------------------------------------------------------------
 // What the rules did
 
-void GameScreen::HandleEvents() {
-  for (const GameEventRecord& e : core.TakeEvents()) {
+void GameScreen::HandleEvents(const std::vector<GameEventRecord>& events) {
+  for (const GameEventRecord& e : events) {
     switch (e.event) {
       case GameEvent::LevelStarted:
         Play(levelStartSound);
-        std::swprintf(levelText, sizeof levelText / sizeof levelText[0], L"LEVEL %d", Menus().Settings().level + 1);
+        std::swprintf(levelText, sizeof levelText / sizeof levelText[0], L"LEVEL %d", core.level + 1);
         break;
       case GameEvent::PlayBegins:
         // Releases made during the pause are forgotten.
@@ -279,51 +291,53 @@ void GameScreen::HandleEvents() {
 // ---------------------------------------------------------------------------------------------
 // Input
 
-void GameScreen::HandleInput() {
-  InputState& input = TheInputState();
+// Nothing is taken from the input here: only a frame whose input turns out to be the player's plays
+// the turn, and only then are its keys taken (PlayTurn).
+GameScreen::Turn GameScreen::ReadInput() const {
+  const InputState& input = TheInputState();
+  Turn turn;
   const uint32_t keys = input.clickedKeys;
-  input.clickedKeys = 0;
   const uint32_t held = input.heldKeys;
   bool keyHitAllowed = true;
 
   if (IsSmartphone()) {
     if ((keys & InputSoftLeft) != 0) {
-      ToggleSound();
+      turn.toggleSound = true;
       keyHitAllowed = false;
     }
     if ((keys & InputSoftRight) != 0) {
-      AskQuit();
+      turn.askQuit = true;
       keyHitAllowed = false;
     }
   }
 
-  const uint32_t now = host::CurrentHost().TickCount();
-  if (now - lastCursorMove > kCursorRepeatMilliseconds) {
-    if ((held & InputRight) != 0 && cursorColumn < kFieldColumns - 1) {
-      ++cursorColumn;
+  turn.cursorColumn = cursorColumn;
+  turn.cursorRow = cursorRow;
+  turn.now = host::CurrentHost().TickCount();
+  if (turn.now - lastCursorMove > kCursorRepeatMilliseconds) {
+    if ((held & InputRight) != 0 && turn.cursorColumn < kFieldColumns - 1) {
+      ++turn.cursorColumn;
     }
-    if ((held & InputLeft) != 0 && cursorColumn > 0) {
-      --cursorColumn;
+    if ((held & InputLeft) != 0 && turn.cursorColumn > 0) {
+      --turn.cursorColumn;
     }
-    if ((held & InputUp) != 0 && cursorRow > 1) {
-      --cursorRow;
+    if ((held & InputUp) != 0 && turn.cursorRow > 1) {
+      --turn.cursorRow;
     }
-    if ((held & InputDown) != 0 && cursorRow < kFieldRows - 1) {
-      ++cursorRow;
+    if ((held & InputDown) != 0 && turn.cursorRow < kFieldRows - 1) {
+      ++turn.cursorRow;
     }
-    if ((held & kDirectionKeys) != 0) {
-      lastCursorMove = now;
-    }
+    turn.cursorMoved = (held & kDirectionKeys) != 0;
   }
 
   if (keyHitAllowed && (keys & kHitKeys) != 0) {
-    Hit(cursorColumn, cursorRow);
+    turn.move.AddHit(turn.cursorColumn, turn.cursorRow);
   }
 
   if ((keys & InputStylus) != 0 && inputEnabled) {
     const int32_t px = input.stylusX;
     const int32_t py = input.stylusY;
-    Hit((px - fieldX) / core.cellWidth, (py - fieldY) / core.cellHeight);
+    turn.move.AddHit((px - fieldX) / core.cellWidth, (py - fieldY) / core.cellHeight);
     const host::Host& device = host::CurrentHost();
     const int32_t w = device.ScreenWidth();
     const int32_t h = device.ScreenHeight();
@@ -332,19 +346,32 @@ void GameScreen::HandleInput() {
         corner ? Area{w - buttonWidth, 0, buttonWidth, buttonHeight} : Area{w - 22, h - 44, buttonWidth, buttonHeight};
     const Area quit = corner ? Area{w - buttonWidth, buttonHeight, buttonWidth, buttonHeight}
                              : Area{w - 22, h - 24, buttonWidth, buttonHeight};
-    if (mute.Contains(px, py)) {
-      ToggleSound();
-    }
-    if (quit.Contains(px, py)) {
-      AskQuit();
-    }
+    turn.toggleSound = turn.toggleSound || mute.Contains(px, py);
+    turn.askQuit = turn.askQuit || quit.Contains(px, py);
+  }
+  turn.move.askQuit = turn.askQuit;
+  return turn;
+}
+
+// The core has played the move; the screen's part of it follows.
+void GameScreen::PlayTurn(const Turn& turn) {
+  TheInputState().clickedKeys = 0;
+  cursorColumn = turn.cursorColumn;
+  cursorRow = turn.cursorRow;
+  if (turn.cursorMoved) {
+    lastCursorMove = turn.now;
+  }
+  if (turn.toggleSound) {
+    ToggleSound();
+  }
+  if (turn.askQuit) {
+    QuestionAsked();
   }
 }
 
 void GameScreen::Hit(int32_t column, int32_t row) {
-  core.level = Menus().Settings().level;
   core.Hit(column, row);
-  HandleEvents();
+  HandleEvents(core.TakeEvents());
 }
 
 void GameScreen::ToggleSound() {
@@ -369,12 +396,16 @@ void GameScreen::ToggleSound() {
 }
 
 void GameScreen::AskQuit() {
+  core.AskQuit();
+  QuestionAsked();
+}
+
+void GameScreen::QuestionAsked() {
   // The tap on the quit button is the last input of play; the question waits for a new one.
   ConsumeInput();
   confirmChoice = 0;
   confirmKeys = 0;
   PlayClick();
-  core.AskQuit();
 }
 
 void GameScreen::ConfirmQuitStylus() {
@@ -468,15 +499,23 @@ HRESULT GameScreen::OnFrame(CGapiSurface* target, uint32_t frameFlags) {
   }
 
   Screen::OnFrame(target, frameFlags);
-  core.level = Menus().Settings().level;
-  const bool allAtRest = core.StepField();
-  const bool inputOpen = core.RulesStep(allAtRest);
-  HandleEvents();
-  if (inputOpen) {
-    HandleInput();
+  const Turn turn = ReadInput();
+  const FrameReport report = core.Step(turn.move);
+  HandleEvents(report.events);
+  if (report.movePlayed) {
+    PlayTurn(turn);
   } else if (core.state == ConfirmQuit) {
     ConfirmQuitStylus();
   }
+  Draw(target);
+  // The Smartphone's answer to the question is read once the question has been shown in this frame.
+  if (core.state == ConfirmQuit && IsSmartphone()) {
+    ConfirmQuitKeys();
+  }
+  return result::kOk;
+}
+
+void GameScreen::Draw(CGapiSurface* target) {
   // Seen as well as heard, under the blocks, while the game can still be saved.
   troubleWarning.Step(core.inTrouble && core.state != GameOver && core.state != LevelComplete);
   troubleWarning.Draw(target, fieldX, fieldY, core.cellWidth, core.cellHeight);
@@ -493,7 +532,6 @@ HRESULT GameScreen::OnFrame(CGapiSurface* target, uint32_t frameFlags) {
   cursor.SetFrame(0);
   cursor.Draw(target, fieldX + cursorColumn * cw + cw / 2 - s / 2, fieldY + cursorRow * ch + ch / 2 - s / 2);
 
-  core.StepFlyingBlocks();
   for (const std::unique_ptr<Block>& block : core.flyingBlocks) {
     DrawBlock(target, *block);
   }
@@ -510,11 +548,6 @@ HRESULT GameScreen::OnFrame(CGapiSurface* target, uint32_t frameFlags) {
   DrawMessage(target);
   DrawScore(target);
   DrawButtons(target);
-  // The Smartphone's answer to the question is read once the question has been shown in this frame.
-  if (core.state == ConfirmQuit && IsSmartphone()) {
-    ConfirmQuitKeys();
-  }
-  return result::kOk;
 }
 
 void GameScreen::DrawBlock(CGapiSurface* target, const Block& block) {
@@ -657,5 +690,5 @@ bool GameScreen::SuspendOnClose() {
 void GameScreen::RestoreGame() {
   core.ClearField();
   Menus().LoadSettings();
-  core.Restore(Menus().Settings());
+  core.Restore(Menus().Settings(), NewGameParameters());
 }

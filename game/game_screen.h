@@ -42,6 +42,10 @@ class GameScreen : public Screen {
   // Relayout if the device was turned, background, field step, rules, input, then the drawing.
   HRESULT OnFrame(CGapiSurface* target, uint32_t frameFlags) override;
 
+  // The next activation starts the first level of a new game with these parameters.
+  void NewGame(const GameParameters& parameters);
+  // A new game's parameters on this device, seeded where this run's generator stands.
+  GameParameters NewGameParameters() const;
   // Rebuilds the running game from the menus' suspended-game record (read again from the file).
   void RestoreGame();
   // Writes the running game into the menus' suspended-game record and saves the settings.
@@ -52,7 +56,7 @@ class GameScreen : public Screen {
   // True when a game was saved.
   bool SuspendOnClose();
 
-  // What the player can do; in play only OnFrame calls them.
+  // What the player can do; in play only OnFrame calls them (a hit through the core's step).
   void Layout();
   void Hit(int32_t column, int32_t row);
   void ToggleSound();
@@ -87,9 +91,23 @@ class GameScreen : public Screen {
   GameMenus& Menus() const { return *menus_; }
   // The menus' level started: the core's field and counters, then GET READY with its sound.
   void StartLevel();
+  // What the frame's input asks for: the core's move and the screen's own part.
+  struct Turn {
+    PlayerMove move;
+    bool toggleSound = false;
+    bool askQuit = false;
+    int32_t cursorColumn = 0;
+    int32_t cursorRow = 0;
+    bool cursorMoved = false;
+    uint32_t now = 0;
+  };
+  Turn ReadInput() const;
+  void PlayTurn(const Turn& turn);
+  // The question is up: the input that asked it is taken, the answer starts at YES.
+  void QuestionAsked();
   // The sounds and the menus' part of what the rules did.
-  void HandleEvents();
-  void HandleInput();
+  void HandleEvents(const std::vector<GameEventRecord>& events);
+  void Draw(CGapiSurface* target);
   void ConfirmQuitStylus();
   void ConfirmQuitKeys();
   void StartTrouble();

@@ -18,9 +18,10 @@ const int32_t LevelTable[6 * kLevelCount] = {
 };
 // clang-format on
 
-LevelData LevelFor(int32_t levelIndex, bool smartphone) {
+// One table so far: every id reads the classic one.
+LevelData LevelFor(int32_t levelIndex, LayoutClass layout, LevelTableId /*table*/) {
   const int32_t level = levelIndex < 0 ? 0 : (levelIndex >= kLevelCount ? kLevelCount - 1 : levelIndex);
-  const int32_t base = smartphone ? 3 * kLevelCount : 0;
+  const int32_t base = layout == LayoutClass::Smartphone ? 3 * kLevelCount : 0;
   return LevelData{LevelTable[base + level], LevelTable[base + kLevelCount + level],
                    LevelTable[base + 2 * kLevelCount + level]};
 }

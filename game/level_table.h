@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "game/game_parameters.h"
 #include "persist/settings_file.h"
 
 // The saved level indexes are checked against the same count.
@@ -18,8 +19,8 @@ struct LevelData {
   int32_t nextLineTimeout;
 };
 
-// The row of the table for a level index (clamped to 0..19) and device variant.
-LevelData LevelFor(int32_t levelIndex, bool smartphone);
+// The row of a level table for a level index (clamped to 0..19) and layout class.
+LevelData LevelFor(int32_t levelIndex, LayoutClass layout, LevelTableId table = LevelTableId::Classic);
 
 // Points of a group of that many blocks on a level index: 2 to the power of min(n, 16), plus a
 // tenth of that times the level index.

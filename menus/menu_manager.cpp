@@ -75,12 +75,20 @@ bool MenuManager::SaveSettings() { return dataFile.Save(settings); }
 
 // continueLevel belongs to the suspended game, which a new game keeps: only suspending sets it.
 void MenuManager::StartGame(int32_t levelIndex) {
+  // A later level is the running game's and carries the score of the one before.
+  if (levelIndex == 0) {
+    StartGame(gameScreen.NewGameParameters());
+    return;
+  }
   settings.level = levelIndex;
   RestartFrameTimer();
-  // A later level carries the score of the one before.
-  if (levelIndex == 0) {
-    gameScreen.core.score = 0;
-  }
+  GoTo(&gameScreen);
+}
+
+void MenuManager::StartGame(const GameParameters& parameters) {
+  settings.level = 0;
+  RestartFrameTimer();
+  gameScreen.NewGame(parameters);
   GoTo(&gameScreen);
 }
 

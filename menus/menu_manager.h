@@ -42,7 +42,10 @@ class MenuManager : public ScreenManager, public GameMenus {
   // after a display reset: no second pack, no second module, settings read again.
   void LoadResources() override;
 
+  // Level levelIndex: 0 a new game on this device (NewGameParameters), any other the running game's next level.
   void StartGame(int32_t levelIndex);
+  // A new game from the first level, with the given parameters (a seeded game every player can share).
+  void StartGame(const GameParameters& parameters);
   void ContinueGame(int32_t levelIndex);
   void ReturnToMainMenu();
   void EnterHighScoreName();

@@ -2,6 +2,7 @@
 #include "persist/settings_file.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -65,6 +66,22 @@ bool HoldsAKeyOfOurs(const QEX_ConfigFile& file) {
   return false;
 }
 
+// Decimal digits up to the first other character; anything past 64 bits, or no digit, reads as 0.
+uint64_t SeedNumber(const char* text) {
+  if (text == nullptr) {
+    return 0;
+  }
+  uint64_t value = 0;
+  for (const char* p = text; *p >= '0' && *p <= '9'; ++p) {
+    const auto digit = static_cast<uint64_t>(*p - '0');
+    if (value > (UINT64_MAX - digit) / 10) {
+      return 0;
+    }
+    value = value * 10 + digit;
+  }
+  return value;
+}
+
 void ReadSuspendedGame(const QEX_ConfigFile& file, SettingsRecord& record) {
   record.savedScore = file.GetInt("savescore");
   record.savedState = file.GetInt("savestate");
@@ -81,6 +98,12 @@ void ReadSuspendedGame(const QEX_ConfigFile& file, SettingsRecord& record) {
   record.savedLines = file.GetInt("savelines");
   record.savedNextLineTimeout = file.GetInt("savenextlinetimeout");
   record.savedInTrouble = file.GetBool("saveintrouble");
+  // The parameters go together: without the layout the game is one saved before them.
+  record.savedLayout = file.Find("savelayout") == nullptr ? SettingsRecord::kNoSavedLayout : file.GetInt("savelayout");
+  const bool parameters = record.savedLayout != SettingsRecord::kNoSavedLayout;
+  record.savedLevelTable = parameters ? file.GetInt("savetable") : 0;
+  record.savedSeed = parameters ? SeedNumber(file.Find("saveseed")) : 0;
+  record.savedVariant = parameters ? file.GetInt("savevariant") : 0;
 }
 
 void WriteSuspendedGame(const SettingsRecord& record, QEX_ConfigFile& file) {
@@ -93,6 +116,12 @@ void WriteSuspendedGame(const SettingsRecord& record, QEX_ConfigFile& file) {
   file.SetInt("savelines", record.savedLines);
   file.SetInt("savenextlinetimeout", record.savedNextLineTimeout);
   file.SetBool("saveintrouble", record.savedInTrouble);
+  if (record.savedLayout != SettingsRecord::kNoSavedLayout) {
+    file.SetInt("savelayout", record.savedLayout);
+    file.SetInt("savetable", record.savedLevelTable);
+    file.Set("saveseed", std::to_string(record.savedSeed).c_str());
+    file.SetInt("savevariant", record.savedVariant);
+  }
 }
 
 }  // namespace

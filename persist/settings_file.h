@@ -39,6 +39,13 @@ struct SettingsRecord {
   int32_t savedScore = 0;
   int32_t savedNextLineTimeout = 0;
   bool savedInTrouble = false;
+  // The game's parameters, as the game numbers them. A game saved before games had parameters has
+  // none of their keys: its layout reads as kNoSavedLayout, the rest as 0.
+  static constexpr int32_t kNoSavedLayout = -1;
+  int32_t savedLayout = kNoSavedLayout;
+  int32_t savedLevelTable = 0;
+  uint64_t savedSeed = 0;
+  int32_t savedVariant = 0;
 };
 
 // What reading "Tessarock.dat" found.

@@ -161,7 +161,11 @@ TEST_F(VaskAppTest, AGameQuitWithYesIsSuspendedAndContinuedByTheNextRun) {
   for (const auto& [key, value] : keys) {
     saveKeys += key.rfind("save", 0) == 0 ? 1 : 0;
   }
-  EXPECT_EQ(saveKeys, 9);
+  EXPECT_EQ(saveKeys, 13);
+  // The game's parameters: this device's columns of the classic table, the classic game.
+  EXPECT_EQ(keys.at("savelayout"), "0");
+  EXPECT_EQ(keys.at("savetable"), "0");
+  EXPECT_EQ(keys.at("savevariant"), "0");
   EXPECT_EQ(CountCommas(keys.at("savegrid")), 224);
   EXPECT_NE(keys.at("savescore"), "0");
 

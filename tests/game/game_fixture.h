@@ -58,7 +58,7 @@ class GameFixture : public testing::Test {
     ASSERT_FALSE(TheErrorState().errorActive) << "the generated data is missing: build tessarock_data";
     menus_->StartGame(level);
     ManagerFrame();  // entered: input enabled
-    game().core.random.Seed(12345);
+    game().core.SeedRandom(12345);
   }
 
   void SetScreen(int32_t width, int32_t height) {

@@ -29,7 +29,7 @@ class ReplayTest : public GameFixture {
     ASSERT_EQ(replay.height, device_.ScreenHeight());
     ASSERT_FALSE(replay.frameHashes.empty());
     LoadAndStart();
-    game().core.random.Seed(replay.seed);
+    game().core.SeedRandom(replay.seed);
 
     int turns = 0;
     int continues = 0;

@@ -56,7 +56,8 @@ TEST_F(GameRulesTest, AHitPlaysTheExplosionAndWritesTheScoreAMissIsSilent) {
 }
 
 TEST_F(GameRulesTest, GroupPointsCountTheLevelBonus) {
-  settings().level = 1;
+  game().core.StartLevel(1);
+  EmptyPlayingField();
   PutRows({"0000...........", kFullBottom});
   game().Hit(2, 13);
   EXPECT_EQ(game().core.score, 17);

@@ -173,6 +173,30 @@ TEST_F(GameScreenTest, NewGameOnAPocketPc) {
   EXPECT_EQ(game().core.newBlocks.size(), 2u);
 }
 
+// A seeded game started from the menus deals the same field every time, whatever was played before.
+TEST_F(GameScreenTest, ASeededGameFromTheMenusIsTheSameGameEachTime) {
+  LoadAndStart();
+  GameParameters seeded = game().NewGameParameters();
+  seeded.seed = 77;
+  const auto dealt = [this, &seeded] {
+    menus_->StartGame(seeded);
+    EXPECT_TRUE(ManagerFramesUntil(
+        [this] { return menus_->current == &game() && game().core.state == GameScreen::GetReady; }, 40));
+    return game().core.grid;
+  };
+  ASSERT_TRUE(FramesUntil(GameScreen::Playing, 40));
+  const Grid first = dealt();
+  ASSERT_TRUE(FramesUntil(GameScreen::Playing, 40));
+  Frames(50);
+  EXPECT_EQ(dealt(), first);
+  EXPECT_EQ(game().core.Parameters(), seeded);
+  ASSERT_TRUE(FramesUntil(GameScreen::Playing, 40));
+  menus_->StartGame(0);
+  ASSERT_TRUE(ManagerFramesUntil(
+      [this] { return menus_->current == &game() && game().core.state == GameScreen::GetReady; }, 40));
+  EXPECT_NE(game().core.grid, first) << "a game from the menu draws on";
+}
+
 TEST_F(GameScreenTest, EachNewLevelReportsItsStageVideo) {
   std::vector<std::wstring> lines;
   const host::TraceHook previous = host::SetTraceHook([&lines](const std::wstring& line) { lines.push_back(line); });
@@ -319,7 +343,7 @@ TEST_F(GameScreenTest, CompletedLevelStartsTheNextWithTheScoreCarriedOver) {
   EXPECT_STREQ(game().levelText, L"LEVEL 2");
   EXPECT_EQ(game().core.fieldBlocks.size(), 120u);
   EXPECT_TRUE(game().core.flyingBlocks.empty());
-  EXPECT_EQ(game().core.lines, LevelFor(1, false).lines);
+  EXPECT_EQ(game().core.lines, LevelFor(1, LayoutClass::PocketPc).lines);
 }
 
 TEST_F(GameScreenTest, SuspendedGameComesBackWithItsCellsAndWaitingLine) {
@@ -431,7 +455,7 @@ TEST_F(GameScreenTest, AClosingProgramKeepsAWonLevelAndNothingAfterGameOver) {
   ASSERT_EQ(game().core.state, GameScreen::LevelComplete);
   ASSERT_EQ(settings().level, 2);
   EXPECT_TRUE(game().SuspendOnClose());
-  const LevelData next = LevelFor(2, false);
+  const LevelData next = LevelFor(2, LayoutClass::PocketPc);
   EXPECT_EQ(folder_.ReadDataKeys().at("continue"), "2");
   EXPECT_EQ(settings().savedLines, next.lines);
   EXPECT_EQ(settings().savedScore, 777);

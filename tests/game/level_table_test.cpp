@@ -6,30 +6,30 @@
 namespace {
 
 TEST(LevelTableTest, FirstAndLastLevelsOfBothVariants) {
-  const LevelData pocketFirst = LevelFor(0, false);
+  const LevelData pocketFirst = LevelFor(0, LayoutClass::PocketPc);
   EXPECT_EQ(pocketFirst.startRows, 8);
   EXPECT_EQ(pocketFirst.lines, 8);
   EXPECT_EQ(pocketFirst.nextLineTimeout, 8);
-  const LevelData phoneFirst = LevelFor(0, true);
+  const LevelData phoneFirst = LevelFor(0, LayoutClass::Smartphone);
   EXPECT_EQ(phoneFirst.startRows, 7);
   EXPECT_EQ(phoneFirst.lines, 8);
   EXPECT_EQ(phoneFirst.nextLineTimeout, 11);
-  const LevelData pocketFourth = LevelFor(3, false);
+  const LevelData pocketFourth = LevelFor(3, LayoutClass::PocketPc);
   EXPECT_EQ(pocketFourth.nextLineTimeout, 7);
   EXPECT_EQ(pocketFourth.lines, 9);
-  const LevelData pocketLast = LevelFor(19, false);
+  const LevelData pocketLast = LevelFor(19, LayoutClass::PocketPc);
   EXPECT_EQ(pocketLast.startRows, 12);
   EXPECT_EQ(pocketLast.lines, 200);
   EXPECT_EQ(pocketLast.nextLineTimeout, 1);
-  const LevelData phoneLast = LevelFor(19, true);
+  const LevelData phoneLast = LevelFor(19, LayoutClass::Smartphone);
   EXPECT_EQ(phoneLast.startRows, 11);
   EXPECT_EQ(phoneLast.nextLineTimeout, 3);
 }
 
 TEST(LevelTableTest, BothVariantsNeedTheSameLinesAndEveryValueIsPlayable) {
   for (int32_t level = 0; level < kLevelCount; ++level) {
-    const LevelData pocket = LevelFor(level, false);
-    const LevelData phone = LevelFor(level, true);
+    const LevelData pocket = LevelFor(level, LayoutClass::PocketPc);
+    const LevelData phone = LevelFor(level, LayoutClass::Smartphone);
     EXPECT_EQ(pocket.lines, phone.lines) << level;
     for (const LevelData& d : {pocket, phone}) {
       EXPECT_GE(d.startRows, 7);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/level_table.h"
@@ -30,12 +31,10 @@ class GameCoreTest : public testing::Test {
     core.inTrouble = false;
     core.TakeEvents();
   }
-  // One frame as the game screen runs it, without the input; the events it reported are kept.
+  // One frame with no move; the events it reported are kept.
   void Frame() {
-    const bool rest = core.StepField();
-    core.RulesStep(rest);
-    core.StepFlyingBlocks();
-    Collect();
+    const FrameReport report = core.Step(PlayerMove{});
+    events.insert(events.end(), report.events.begin(), report.events.end());
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) {
@@ -287,10 +286,62 @@ TEST_F(GameCoreTest, ColumnsSlideTowardTheMiddle) {
   }
 }
 
+// The same parameters give the same game; another seed or the other layout class another one.
+TEST(GameParametersTest, AGameStartedTwiceFromTheSameParametersHasTheSameField) {
+  const auto field = [](const GameParameters& parameters) {
+    GameCore core;
+    core.NewGame(parameters);
+    core.StartLevel(0);
+    for (int i = 0; i < kMessageFrames + 40; ++i) {
+      core.Step(PlayerMove{});
+    }
+    return std::make_pair(FieldRows(core), core.WaitingLineText());
+  };
+  GameParameters seeded;
+  seeded.seed = 20261221;
+  EXPECT_EQ(field(seeded), field(seeded));
+  GameParameters other = seeded;
+  other.seed = 20261222;
+  EXPECT_NE(field(other), field(seeded));
+  GameParameters phone = seeded;
+  phone.layout = LayoutClass::Smartphone;
+  EXPECT_NE(field(phone), field(seeded));
+}
+
+// Suspended, a game keeps its parameters; one saved before games had them takes the given ones.
+TEST(GameParametersTest, ASuspendedGameKeepsItsParameters) {
+  GameParameters parameters;
+  parameters.layout = LayoutClass::Smartphone;
+  parameters.seed = 99;
+  GameCore core;
+  core.NewGame(parameters);
+  core.StartLevel(1);
+  SettingsRecord record;
+  core.Suspend(record);
+
+  GameParameters unsaved;
+  unsaved.seed = 5;
+  GameCore again;
+  again.Restore(record, unsaved);
+  EXPECT_EQ(again.Parameters(), parameters);
+
+  record.savedLayout = SettingsRecord::kNoSavedLayout;
+  again.Restore(record, unsaved);
+  EXPECT_EQ(again.Parameters(), unsaved);
+  // Numbers no game has (a hand-edited file) are the given ones.
+  record.savedLayout = 7;
+  record.savedVariant = 3;
+  record.savedSeed = 12;
+  again.Restore(record, unsaved);
+  EXPECT_EQ(again.Parameters().layout, unsaved.layout);
+  EXPECT_EQ(again.Parameters().variant, unsaved.variant);
+  EXPECT_EQ(again.Parameters().seed, 12u);
+}
+
 TEST_F(GameCoreTest, ALevelStartsFromTheTableAndARestoredGameIsPlayedOn) {
-  core.random.Seed(7);
-  core.StartLevel(2, false);
-  const LevelData level = LevelFor(2, false);
+  core.SeedRandom(7);
+  core.StartLevel(2);
+  const LevelData level = LevelFor(2, LayoutClass::PocketPc);
   EXPECT_EQ(core.state, GameCore::GetReady);
   EXPECT_EQ(core.lines, level.lines);
   EXPECT_EQ(core.fieldBlocks.size(), static_cast<size_t>(level.startRows * kFieldColumns));
@@ -308,8 +359,8 @@ TEST_F(GameCoreTest, ALevelStartsFromTheTableAndARestoredGameIsPlayedOn) {
   const std::vector<std::string> rows = FieldRows(core);
   GameCore again;
   again.SetCellSize(11, 11);
-  again.Restore(record);
-  again.StartLevel(0, false);
+  again.Restore(record, GameParameters{});
+  again.StartLevel(0);
   EXPECT_EQ(FieldRows(again), rows);
   EXPECT_EQ(again.score, 1234);
   EXPECT_EQ(again.lines, core.lines);

@@ -83,7 +83,10 @@ TEST_F(MenuManagerTest, PlayAdvancesToTheFourthLevelAndRepeatsIt) {
 TEST_F(MenuManagerTest, ANewGameStartsAtTheFirstLevelWithNoScoreAndANextLevelKeepsIt) {
   menus_->settings.level = 3;
   menus_->settings.continueLevel = 3;
-  menus_->gameScreen.core.score = 4321;
+  menus_->StartGame(0);
+  EXPECT_EQ(menus_->gameScreen.core.score, 0);
+  EXPECT_EQ(menus_->settings.level, 0);
+  menus_->gameScreen.core.score = 4321;  // played so far
   menus_->StartGame(2);
   EXPECT_EQ(menus_->gameScreen.core.score, 4321);
   EXPECT_EQ(menus_->settings.level, 2);
@@ -91,7 +94,7 @@ TEST_F(MenuManagerTest, ANewGameStartsAtTheFirstLevelWithNoScoreAndANextLevelKee
   EXPECT_EQ(menus_->gameScreen.core.score, 0);
   EXPECT_EQ(menus_->settings.level, 0);
   EXPECT_EQ(menus_->settings.continueLevel, 3) << "the suspended game keeps its level";
-  EXPECT_EQ(timerRestarts_, 2);
+  EXPECT_EQ(timerRestarts_, 3);
   EXPECT_EQ(menus_->current, &menus_->gameScreen);
 }
 

@@ -69,6 +69,10 @@ void ExpectSameSuspendedGame(const SettingsRecord& a, const SettingsRecord& b) {
   EXPECT_EQ(a.savedScore, b.savedScore);
   EXPECT_EQ(a.savedNextLineTimeout, b.savedNextLineTimeout);
   EXPECT_EQ(a.savedInTrouble, b.savedInTrouble);
+  EXPECT_EQ(a.savedLayout, b.savedLayout);
+  EXPECT_EQ(a.savedLevelTable, b.savedLevelTable);
+  EXPECT_EQ(a.savedSeed, b.savedSeed);
+  EXPECT_EQ(a.savedVariant, b.savedVariant);
 }
 
 TEST_F(SettingsFileTest, FirstStartWithoutAFileGivesTheDefaults) {
@@ -171,6 +175,42 @@ TEST_F(SettingsFileTest, SuspendedGameWrittenAndReadBackUnchanged) {
     EXPECT_EQ(loaded.highScores[i], saved.highScores[i]);
   }
   ExpectSameSuspendedGame(loaded, saved);
+}
+
+// A game saved before games had parameters has none of their keys and keeps reading so; a game's
+// own come back whole, the seed over its full 64 bits.
+TEST_F(SettingsFileTest, TheGamesParametersAreKeptWithItAndAnOlderGameHasNone) {
+  SettingsRecord saved = SuspendedGame();
+  saved.savedLayout = 1;
+  saved.savedLevelTable = 0;
+  saved.savedSeed = 18446744073709551615ull;
+  saved.savedVariant = 0;
+  ASSERT_TRUE(SaveSettings(saved));
+  const std::string text = DataFile();
+  const std::vector<std::string> keys = KeysOf(text);
+  EXPECT_EQ(std::vector<std::string>(keys.end() - 4, keys.end()),
+            (std::vector<std::string>{"savelayout", "savetable", "saveseed", "savevariant"}));
+  EXPECT_EQ(ValueOf(text, "saveseed"), "18446744073709551615");
+  SettingsRecord loaded;
+  ASSERT_TRUE(LoadSettings(loaded));
+  ExpectSameSuspendedGame(loaded, saved);
+
+  const std::vector<std::pair<std::string, uint64_t>> seeds = {
+      {"", 0}, {"42", 42}, {"18446744073709551616", 0}, {"-5", 0}, {"7x", 7}};
+  for (const auto& [seed, expected] : seeds) {
+    WriteDataFile("isgamesaved = 1\nsavelayout = 0\nsaveseed = " + seed + "\n");
+    SettingsRecord r;
+    ASSERT_TRUE(LoadSettings(r));
+    EXPECT_EQ(r.savedLayout, 0);
+    EXPECT_EQ(r.savedSeed, expected) << seed;
+  }
+
+  WriteDataFile("isgamesaved = 1\nsavescore = 5\n");
+  SettingsRecord older;
+  ASSERT_TRUE(LoadSettings(older));
+  EXPECT_EQ(older.savedLayout, SettingsRecord::kNoSavedLayout);
+  ASSERT_TRUE(SaveSettings(older));
+  EXPECT_EQ(DataFile().find("savelayout"), std::string::npos) << "saved again, it stays an older game";
 }
 
 TEST_F(SettingsFileTest, FileWithoutASavedGameLeavesTheRecordInMemory) {
