@@ -29,7 +29,10 @@ void Make(const std::string& path, Kind kind) {
     return;
   }
   if (kind == kSparse200Mb) {
-    static_cast<void>(ftruncate(fileno(f), 200L << 20));
+    if (ftruncate(fileno(f), 200L << 20) != 0) {
+      std::fclose(f);
+      return;
+    }
   } else if (kind == kShortestEntries) {
     std::string text;
     for (int i = 0; i < 1000000; ++i) {

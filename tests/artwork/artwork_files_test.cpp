@@ -18,6 +18,7 @@
 #include "platform/kit/gapi_lib.h"
 #include "platform/kit/gapi_rgba_surface.h"
 #include "platform/kit/gapi_surface.h"
+#include "platform/kit/image_decoder.h"
 #include "platform/module_path.h"
 #include "platform/sprite_surface.h"
 #include "sound/wave_check.h"
@@ -397,6 +398,42 @@ TEST_F(ArtworkFiles, TheIconIsASquareWithAlpha) {
   EXPECT_EQ(icon.Width(), icon.Height());
   EXPECT_GE(icon.Width(), 16);
   EXPECT_LE(icon.Width(), 256);
+}
+
+// The large desktop icons are drawn for their size: smooth edges on the tile, and block marks
+// and bevels that grow with the block (once a pixel mark of 8 x 8 sat in a block of 92).
+TEST(ArtworkGenerator, TheLargeDesktopIconsAreDrawnForTheirSize) {
+  const fs::path theme = fs::temp_directory_path() / ("tessarock_icons_" + std::to_string(getpid()));
+  fs::remove_all(theme);
+  const std::string command =
+      std::string("\"") + TESSAROCK_ARTWORK_TOOL + "\" --icons \"" + theme.string() + "\" > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  for (const int size : {128, 256}) {
+    SCOPED_TRACE(size);
+    const std::string side = std::to_string(size);
+    const std::vector<uint8_t> bytes = ReadBytes(theme / (side + "x" + side) / "apps" / "tessarock.png");
+    kit::DecodedImage icon;
+    ASSERT_EQ(kit::DecodeImage(bytes.data(), bytes.size(), icon), result::kOk);
+    ASSERT_EQ(icon.width, size);
+    int softEdge = 0;
+    for (const uint32_t pixel : icon.pixels) {
+      const uint32_t alpha = pixel >> 24;
+      softEdge += alpha > 0 && alpha < 255 ? 1 : 0;
+    }
+    EXPECT_GE(softEdge, size / 4) << "the rounded corners are smoothed";
+    // The red block (top left) carries a light cross: count its light ink.
+    const int block = size * 23 / 64;
+    const int left = size * 8 / 64;
+    int ink = 0;
+    for (int y = left; y < left + block; ++y) {
+      for (int x = left; x < left + block; ++x) {
+        const uint32_t pixel = icon.pixels[static_cast<size_t>(y * size + x)];
+        ink += (pixel & 0xFF) > 200 && ((pixel >> 8) & 0xFF) > 170 && ((pixel >> 16) & 0xFF) > 170 ? 1 : 0;
+      }
+    }
+    EXPECT_GE(ink, block * block / 40) << "a mark as big as the block asks";
+  }
+  fs::remove_all(theme);
 }
 
 // Run the generator again into a fresh folder: every file must come out byte for byte the same.

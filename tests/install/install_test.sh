@@ -33,13 +33,18 @@ if [ "$what" = deb ]; then
     grep -q "$lib" <<<"$depends" || fail "the package does not depend on $lib: $depends"
   done
   contents="$(dpkg-deb -c "$deb")"
-  for f in ./usr/bin/tessarock ./usr/lib/tessarock/tessarock ./usr/lib/tessarock/menu/font.png \
-           ./usr/lib/tessarock/tessarock.installed "./usr/share/applications/$id.desktop" \
+  for f in ./usr/games/tessarock ./usr/lib/games/tessarock/tessarock ./usr/lib/games/tessarock/menu/font.png \
+           ./usr/lib/games/tessarock/tessarock.installed ./usr/share/doc/tessarock/copyright ./usr/share/doc/tessarock/changelog.gz "./usr/share/applications/$id.desktop" \
            "./usr/share/metainfo/$id.metainfo.xml" ./usr/share/icons/hicolor/48x48/apps/tessarock.png \
            ./usr/share/man/man6/tessarock.6.gz; do
     grep -q " $f\( \|$\)" <<<"$contents" || fail "$f is not in the package"
   done
   grep -q "Tessarock.dat" <<<"$contents" && fail "the package carries a data file"
+  # What a distribution would ask of it: no error from lintian, pedantic tags shown.
+  need lintian
+  lintian --pedantic "$deb" >"$tmp/lintian.log" 2>&1 || true
+  cat "$tmp/lintian.log"
+  grep -q '^E: ' "$tmp/lintian.log" && fail "lintian finds errors in the package"
   echo "package $(basename "$deb"): $(stat -c %s "$deb") bytes"
   exit 0
 fi
@@ -49,13 +54,13 @@ need appstreamcli
 need file
 prefix="$tmp/prefix"
 cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" || { cat "$tmp/install.log"; fail "cmake --install"; }
-for f in bin/tessarock lib/tessarock/tessarock lib/tessarock/menu/font.png lib/tessarock/audio/music.xm \
-         lib/tessarock/tessarock.installed "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
+for f in games/tessarock lib/games/tessarock/tessarock lib/games/tessarock/menu/font.png lib/games/tessarock/audio/music.xm \
+         lib/games/tessarock/tessarock.installed "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
          share/man/man6/tessarock.6.gz; do
   [ -e "$prefix/$f" ] || fail "$f was not installed"
 done
-[ -L "$prefix/bin/tessarock" ] || fail "bin/tessarock is not a link to the game folder's executable"
-[ -e "$prefix/lib/tessarock/Tessarock.dat" ] && fail "a data file was installed"
+[ -L "$prefix/games/tessarock" ] || fail "games/tessarock is not a link to the game folder's executable"
+[ -e "$prefix/lib/games/tessarock/Tessarock.dat" ] && fail "a data file was installed"
 for size in 16 22 24 32 48 64 128 256; do
   icon="$prefix/share/icons/hicolor/${size}x${size}/apps/tessarock.png"
   file "$icon" | grep -q "PNG image data, $size x $size" || fail "no $size x $size icon: $(file "$icon")"
@@ -72,22 +77,22 @@ chmod 700 "$XDG_RUNTIME_DIR"
 unset XDG_DATA_HOME
 player="$HOME/.local/share/tessarock"
 
-"$prefix/bin/tessarock" --version | grep -q '^Tessarock [0-9]' || fail "--version"
-help="$("$prefix/bin/tessarock" --help)"
+"$prefix/games/tessarock" --version | grep -q '^Tessarock [0-9]' || fail "--version"
+help="$("$prefix/games/tessarock" --help)"
 grep -q "F12" <<<"$help" || fail "--help lists no keys"
 grep -q "This copy: $player/Tessarock.dat" <<<"$help" || fail "--help does not name the player's file: $help"
 refused=0
-said="$("$prefix/bin/tessarock" --size 176x208 2>&1)" || refused=$?
+said="$("$prefix/games/tessarock" --size 176x208 2>&1)" || refused=$?
 [ "$refused" = 2 ] && grep -q "smallest size .* works is 176x220" <<<"$said" || fail "176x208 was not refused: $said"
 
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$prefix/bin/tessarock" 2>"$tmp/stderr" &
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$prefix/games/tessarock" 2>"$tmp/stderr" &
 pid=$!
 sleep 2
 kill -TERM "$pid"
 status=0
 wait "$pid" || status=$?
 [ "$status" -eq 0 ] || { cat "$tmp/stderr"; fail "the installed game ended with $status"; }
-[ -e "$prefix/lib/tessarock/Tessarock.dat" ] && fail "the installed game wrote into its own folder"
+[ -e "$prefix/lib/games/tessarock/Tessarock.dat" ] && fail "the installed game wrote into its own folder"
 
-"$play" "$prefix/lib/tessarock" "$player" || fail "the scripted game on the installed copy"
+"$play" "$prefix/lib/games/tessarock" "$player" || fail "the scripted game on the installed copy"
 echo "installed copy in $prefix: started, played and saved in $player"
