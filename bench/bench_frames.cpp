@@ -138,9 +138,8 @@ void BM_GamePlayingFrame(benchmark::State& state) {
         } else if (playing && game.core.flyingBlocks.size() < kFlyingWanted) {
           const int32_t cell = screens::FindGroup(game.core.grid);
           if (cell >= 0) {
-            script.Host().Tap(
-                game.fieldX + (cell % screens::kColumns) * game.core.cellWidth + game.core.cellWidth / 2,
-                game.fieldY + (cell / screens::kColumns) * game.core.cellHeight + game.core.cellHeight / 2);
+            const ScreenPoint centre = game.Places().CellCentre(cell % screens::kColumns, cell / screens::kColumns);
+            script.Host().Tap(centre.x, centre.y);
           }
         }
         break;

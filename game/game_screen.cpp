@@ -18,82 +18,13 @@
 
 namespace {
 
-// Where the score and lines are written.
-enum class ScorePlace : int32_t { BottomInMenuFont, BottomInSmallFont, TopLine, SidePanel };
-
 // From the field's right edge to the score and lines in the side panel of 320 x 240.
 constexpr int32_t kSidePanelInset = 7;
 
-// The artwork, sizes and places of each screen profile.
-struct LayoutEntry {
-  int32_t cellSize;
-  int32_t fieldX;
-  const wchar_t* blockSheet;
-  int32_t buttonWidth;
-  int32_t buttonHeight;
-  const wchar_t* cursor;
-  int32_t cursorSize;
-  const wchar_t* cursor2;
-  int32_t cursorSize2;
-  const wchar_t* scorePanel;
-  const wchar_t* messagePanel;
-  // The waiting line's distance below the field.
-  int32_t waitingLineGap;
-  // The small message panel's text places.
-  bool smallMessage;
-  ScorePlace scorePlace;
-  // Mute and quit stacked in the top-right corner instead of beside the score.
-  bool cornerButtons;
-};
-
-constexpr LayoutEntry kLargeLayout{16,
-                                   0,
-                                   L"game\\blocks.png",
-                                   16,
-                                   16,
-                                   L"game\\cursor.png",
-                                   20,
-                                   L"game\\cursorSP.png",
-                                   18,
-                                   L"game\\panel_score.png",
-                                   L"game\\panel_message.png",
-                                   7,
-                                   false,
-                                   ScorePlace::BottomInMenuFont,
-                                   false};
-
-// In the order of ScreenProfile.
-constexpr LayoutEntry kLayouts[] = {
-    // 240 x 320
-    kLargeLayout,
-    // 240 x 240
-    {14, 15, L"game\\blocks14.png", 16, 16, L"game\\cursor14.png", 18, L"game\\cursorSP14.png", 16,
-     L"game\\panel_score240.png", L"game\\panel_message.png", 8, false, ScorePlace::TopLine, true},
-    // 320 x 240
-    {14, 15, L"game\\blocks14.png", 14, 14, L"game\\cursor14.png", 18, L"game\\cursorSP14.png", 16,
-     L"game\\panel_score.png", L"game\\panel_message.png", 7, false, ScorePlace::SidePanel, false},
-    // 176 x 220
-    {11, 5, L"game\\blocks11.png", 16, 16, L"game\\cursor11.png", 15, L"game\\cursorSP11.png", 13,
-     L"game\\panel_score_176x220.png", L"game\\panel_message_small.png", 9, true, ScorePlace::BottomInSmallFont, false},
-    // 320 x 320
-    kLargeLayout,
-};
-
-const LayoutEntry& CurrentLayout() { return kLayouts[static_cast<size_t>(CurrentProfile())]; }
+const LayoutEntry& CurrentLayout() { return LayoutEntryFor(CurrentProfile()); }
 
 constexpr uint32_t kHitKeys = InputStart | InputAction1 | InputAction2 | InputAction3;
 constexpr uint32_t kDirectionKeys = InputUp | InputDown | InputLeft | InputRight;
-
-// The controls' rule for the game: edges excluded.
-struct Area {
-  int32_t left;
-  int32_t top;
-  int32_t width;
-  int32_t height;
-  bool Contains(int32_t px, int32_t py) const {
-    return left < px && px < left + width && top < py && py < top + height;
-  }
-};
 
 }  // namespace
 
@@ -128,10 +59,8 @@ void GameScreen::Layout() {
   layoutHeight = device.ScreenHeight();
 
   const LayoutEntry& entry = CurrentLayout();
-  fieldX = entry.fieldX;
-  fieldY = 0;
-  buttonWidth = entry.buttonWidth;
-  buttonHeight = entry.buttonHeight;
+  const int32_t buttonWidth = entry.buttonWidth;
+  const int32_t buttonHeight = entry.buttonHeight;
   cursorSize = entry.cursorSize;
   cursorSize2 = entry.cursorSize2;
   LoadSpriteFile(blockSheet, entry.blockSheet);
@@ -154,6 +83,8 @@ void GameScreen::Layout() {
 
   LoadImageFile(*scorePanel, entry.scorePanel);
   LoadImageFile(*messagePanel, entry.messagePanel);
+  places_ = MakeGameLayout(layoutWidth, layoutHeight, CurrentProfile(), IsSmartphone(),
+                           LoadedSizes{messagePanel->Height(), quitButton.Width(), quitButton.Height()});
 }
 
 void GameScreen::LoadResources() {
@@ -337,17 +268,10 @@ GameScreen::Turn GameScreen::ReadInput() const {
   if ((keys & InputStylus) != 0 && inputEnabled) {
     const int32_t px = input.stylusX;
     const int32_t py = input.stylusY;
-    turn.move.AddHit((px - fieldX) / core.cellWidth, (py - fieldY) / core.cellHeight);
-    const host::Host& device = host::CurrentHost();
-    const int32_t w = device.ScreenWidth();
-    const int32_t h = device.ScreenHeight();
-    const bool corner = CurrentLayout().cornerButtons;
-    const Area mute =
-        corner ? Area{w - buttonWidth, 0, buttonWidth, buttonHeight} : Area{w - 22, h - 44, buttonWidth, buttonHeight};
-    const Area quit = corner ? Area{w - buttonWidth, buttonHeight, buttonWidth, buttonHeight}
-                             : Area{w - 22, h - 24, buttonWidth, buttonHeight};
-    turn.toggleSound = turn.toggleSound || mute.Contains(px, py);
-    turn.askQuit = turn.askQuit || quit.Contains(px, py);
+    const FieldCell cell = places_.CellAt(px, py);
+    turn.move.AddHit(cell.column, cell.row);
+    turn.toggleSound = turn.toggleSound || places_.mute.Contains(px, py);
+    turn.askQuit = turn.askQuit || places_.quit.Contains(px, py);
   }
   turn.move.askQuit = turn.askQuit;
   return turn;
@@ -413,13 +337,9 @@ void GameScreen::ConfirmQuitStylus() {
   if ((input.activeKeys & InputStylus) == 0 || !inputEnabled) {
     return;
   }
-  const int32_t cx = host::CurrentHost().ScreenWidth() / 2;
-  const int32_t p = (kFieldRows * core.cellHeight - messagePanel->Height()) / 2;
-  const Area yes{cx - 55, p + 28, 50, 24};
-  const Area no{cx + 5, p + 28, 50, 24};
-  if (yes.Contains(input.stylusX, input.stylusY)) {
+  if (places_.yes.Contains(input.stylusX, input.stylusY)) {
     AnswerYes();
-  } else if (no.Contains(input.stylusX, input.stylusY)) {
+  } else if (places_.no.Contains(input.stylusX, input.stylusY)) {
     AnswerNo();
   }
 }
@@ -518,6 +438,8 @@ HRESULT GameScreen::OnFrame(CGapiSurface* target, uint32_t frameFlags) {
 void GameScreen::Draw(CGapiSurface* target) {
   // Seen as well as heard, under the blocks, while the game can still be saved.
   troubleWarning.Step(core.inTrouble && core.state != GameOver && core.state != LevelComplete);
+  const int32_t fieldX = places_.field.left;
+  const int32_t fieldY = places_.field.top;
   troubleWarning.Draw(target, fieldX, fieldY, core.cellWidth, core.cellHeight);
 
   for (const std::unique_ptr<Block>& block : core.fieldBlocks) {
@@ -536,13 +458,11 @@ void GameScreen::Draw(CGapiSurface* target) {
     DrawBlock(target, *block);
   }
 
-  const int32_t fieldBottom = kFieldRows * ch;
-  target->Blit(0, fieldBottom, scorePanel.get(), nullptr, kBlitColourKey, nullptr);
+  target->Blit(0, places_.field.top + places_.field.height, scorePanel.get(), nullptr, kBlitColourKey, nullptr);
 
-  const int32_t lineY = fieldY + fieldBottom + CurrentLayout().waitingLineGap;
   for (size_t k = 0; k < core.newBlocks.size(); ++k) {
     blockSheet.SetFrame(core.newBlocks[k]->colour);
-    blockSheet.Draw(target, fieldX + static_cast<int32_t>(k) * cw, lineY);
+    blockSheet.Draw(target, places_.waitingLine.left + static_cast<int32_t>(k) * cw, places_.waitingLine.top);
   }
 
   DrawMessage(target);
@@ -552,7 +472,7 @@ void GameScreen::Draw(CGapiSurface* target) {
 
 void GameScreen::DrawBlock(CGapiSurface* target, const Block& block) {
   blockSheet.SetFrame(block.colour);
-  blockSheet.Draw(target, fieldX + block.x, fieldY + block.y);
+  blockSheet.Draw(target, places_.field.left + block.x, places_.field.top + block.y);
 }
 
 void GameScreen::DrawMessage(CGapiSurface* target) {
@@ -563,7 +483,7 @@ void GameScreen::DrawMessage(CGapiSurface* target) {
   const int32_t w = host::CurrentHost().ScreenWidth();
   const int32_t cx = w / 2;
   const bool small = CurrentLayout().smallMessage;
-  const int32_t p = (kFieldRows * core.cellHeight - messagePanel->Height()) / 2;
+  const int32_t p = places_.messageTop;
   target->Blit((w - messagePanel->Width()) / 2, p, messagePanel.get(), nullptr, kBlitColourKey, nullptr);
 
   const CGapiBitmapFont* font = Menus().MenuFont();
@@ -611,7 +531,7 @@ void GameScreen::DrawScore(CGapiSurface* target) {
       // panel to the right of the field, in the same font, above and below the height of the
       // message panel, which reaches into it.
       const CGapiBitmapFont* font = Menus().MenuFont();
-      const int32_t x = fieldX + kFieldColumns * core.cellWidth + kSidePanelInset;
+      const int32_t x = places_.field.left + places_.field.width + kSidePanelInset;
       target->DrawText(x, 12, L"SCORE:", font, kTextAlignLeft, 0, nullptr);
       target->DrawText(x, 32, scoreText, font, kTextAlignLeft, 0, nullptr);
       target->DrawText(x, 146, L"LINES:", font, kTextAlignLeft, 0, nullptr);
@@ -636,22 +556,9 @@ void GameScreen::DrawScore(CGapiSurface* target) {
 }
 
 void GameScreen::DrawButtons(CGapiSurface* target) {
-  const host::Host& device = host::CurrentHost();
-  const int32_t w = device.ScreenWidth();
-  const int32_t h = device.ScreenHeight();
   quitButton.SetFrame(0);
-  if (IsSmartphone()) {
-    const int32_t qw = quitButton.Width();
-    const int32_t qh = quitButton.Height();
-    muteButton.Draw(target, 10, h - qh - 3);
-    quitButton.Draw(target, w - qw - 10, h - qh - 3);
-  } else if (CurrentLayout().cornerButtons) {
-    muteButton.Draw(target, w - buttonWidth, 0);
-    quitButton.Draw(target, w - buttonWidth, buttonHeight);
-  } else {
-    muteButton.Draw(target, w - 22, h - 44);
-    quitButton.Draw(target, w - 22, h - 24);
-  }
+  muteButton.Draw(target, places_.muteDrawn.left, places_.muteDrawn.top);
+  quitButton.Draw(target, places_.quitDrawn.left, places_.quitDrawn.top);
 }
 
 // ---------------------------------------------------------------------------------------------

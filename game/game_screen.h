@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "game/game_core.h"
+#include "game/game_layout.h"
 #include "game/trouble_warning.h"
 #include "platform/kit/gapi_bitmap_font.h"
 #include "platform/kit/gapi_surface.h"
@@ -63,6 +64,8 @@ class GameScreen : public Screen {
   void AskQuit();
 
   GameCore core;
+  // Where everything is drawn and tapped on the screen of the last layout.
+  const GameLayout& Places() const { return places_; }
 
   // What tests and the screenshot tool look at.
   int32_t layoutWidth = 0;
@@ -76,10 +79,6 @@ class GameScreen : public Screen {
   SoundEffect troubleSound;
   int32_t cursorColumn = 7;
   int32_t cursorRow = 14;
-  int32_t fieldX = 0;
-  int32_t fieldY = 0;
-  int32_t buttonWidth = 16;
-  int32_t buttonHeight = 16;
   std::unique_ptr<CGapiBitmapFont> smallFont;
   uint32_t lastCursorMove = 0;
   int32_t confirmChoice = 0;
@@ -141,4 +140,5 @@ class GameScreen : public Screen {
   SoundEffect levelStartSound;
   uint32_t confirmKeys = 0;
   GameMenus* menus_ = nullptr;
+  GameLayout places_ = MakeGameLayout(0, 0, ScreenProfile::k240x320, false, LoadedSizes{});
 };

@@ -239,7 +239,7 @@ class GameRulesWideTest : public GameFixture {
 
 TEST_F(GameRulesWideTest, StylusJustLeftOfTheFieldHitsColumnZero) {
   LoadAndStart();
-  ASSERT_EQ(game().fieldX, 15);
+  ASSERT_EQ(game().Places().field.left, 15);
   ASSERT_EQ(game().core.cellWidth, 14);
   EmptyPlayingField();
   PutRows({"0..............", "0..............", "023123123123123"});

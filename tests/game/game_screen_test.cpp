@@ -111,8 +111,9 @@ class GameScreenTest : public GameFixture {
     std::swap(game().smallFont, noSmallFont);
 
     const GameScreen& g = game();
-    const int32_t fieldRight = g.fieldX + kFieldColumns * g.core.cellWidth;
-    const int32_t fieldBottom = g.fieldY + kFieldRows * g.core.cellHeight;
+    const ScreenRect& field = g.Places().field;
+    const int32_t fieldRight = field.left + field.width;
+    const int32_t fieldBottom = field.top + field.height;
     int32_t lineTop = fieldBottom + 7 + (width == 176 ? 2 : 0) + (width == 240 && height == 240 ? 1 : 0);
     TextCover cover;
     for (int32_t y = 0; y < height; ++y) {
@@ -122,8 +123,8 @@ class GameScreenTest : public GameFixture {
           continue;
         }
         ++cover.total;
-        const bool inColumns = x >= g.fieldX && x < fieldRight;
-        cover.overField += inColumns && y >= g.fieldY + firstCheckedRow * g.core.cellHeight && y < fieldBottom ? 1 : 0;
+        const bool inColumns = x >= field.left && x < fieldRight;
+        cover.overField += inColumns && y >= field.top + firstCheckedRow * g.core.cellHeight && y < fieldBottom ? 1 : 0;
         cover.overWaitingLine += inColumns && y >= lineTop && y < lineTop + g.core.cellHeight ? 1 : 0;
         cover.leftOfX += x < fromX ? 1 : 0;
       }
@@ -245,7 +246,7 @@ TEST_F(GameScreenTest, TurningTheDeviceRescalesTheFieldAndKeepsTheGame) {
   SetScreen(320, 240);
   Frame();
   EXPECT_EQ(game().core.cellWidth, 14);
-  EXPECT_EQ(game().fieldX, 15);
+  EXPECT_EQ(game().Places().field.left, 15);
   EXPECT_EQ(game().layoutWidth, 320);
   EXPECT_EQ(game().core.state, GameScreen::Playing);
   EXPECT_EQ(game().core.grid, before);
@@ -573,8 +574,8 @@ TEST_F(GameScreenTest, TheDangerGlowsOverTheTopRowsWhileInTroubleOnEverySize) {
     // The middle of an empty cell in a row of trouble, and one far below (column 13: clear of the
     // score line that 240 x 240 writes over the field's top).
     const auto pixel = [&](int32_t row) {
-      const int32_t x = g.fieldX + 13 * g.core.cellWidth + g.core.cellWidth / 2;
-      const int32_t y = g.fieldY + row * g.core.cellHeight + g.core.cellHeight / 2;
+      const int32_t x = g.Places().CellCentre(13, row).x;
+      const int32_t y = g.Places().CellCentre(13, row).y;
       return std::pair{target_->Pixels()[y * target_->Pitch() + x],
                        g.background.Pixels()[y * g.background.Pitch() + x]};
     };

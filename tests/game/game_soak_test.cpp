@@ -189,8 +189,8 @@ class GameSoak : public GameFixture {
 
   void TapCell(int32_t cell) {
     const GameScreen& g = game();
-    Tap(g.fieldX + (cell % kFieldColumns) * g.core.cellWidth + g.core.cellWidth / 2,
-        g.fieldY + (cell / kFieldColumns) * g.core.cellHeight + g.core.cellHeight / 2);
+    const ScreenPoint centre = g.Places().CellCentre(cell % kFieldColumns, cell / kFieldColumns);
+    Tap(centre.x, centre.y);
   }
 
   void Act(SoakFigures& figures) {
@@ -237,7 +237,7 @@ class GameSoak : public GameFixture {
       } else {
         Tap(device_.ScreenWidth() - 15, device_.ScreenHeight() - 17);  // quit
         if (device_.ScreenWidth() == 240 && device_.ScreenHeight() == 240) {
-          Tap(232, game().buttonHeight + 8);
+          Tap(232, game().Places().quit.top + 8);
         }
       }
     } else if (game().core.state == GameScreen::ConfirmQuit && Roll(4) == 0) {

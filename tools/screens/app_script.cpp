@@ -114,25 +114,18 @@ void AppScript::TapCentre(const ScreenElement& element) {
 
 void AppScript::TapCell(int32_t cell) {
   const GameScreen& game = app_->menuManager.gameScreen;
-  device_.Tap(game.fieldX + (cell % kFieldColumns) * game.core.cellWidth + game.core.cellWidth / 2,
-              game.fieldY + (cell / kFieldColumns) * game.core.cellHeight + game.core.cellHeight / 2);
+  const ScreenPoint centre = game.Places().CellCentre(cell % kFieldColumns, cell / kFieldColumns);
+  device_.Tap(centre.x, centre.y);
 }
 
 void AppScript::TapQuitButton() {
-  const int32_t w = shape_.width;
-  const int32_t h = shape_.height;
-  const GameScreen& game = app_->menuManager.gameScreen;
-  if (w == 240 && h == 240) {
-    device_.Tap(w - game.buttonWidth + game.buttonWidth / 2, game.buttonHeight + game.buttonHeight / 2);
-  } else {
-    device_.Tap(w - 22 + game.buttonWidth / 2, h - 24 + game.buttonHeight / 2);
-  }
+  const ScreenPoint centre = app_->menuManager.gameScreen.Places().quit.Centre();
+  device_.Tap(centre.x, centre.y);
 }
 
 void AppScript::TapYes() {
-  const GameScreen& game = app_->menuManager.gameScreen;
-  const int32_t panelTop = (15 * game.core.cellHeight - game.messagePanel->Height()) / 2;
-  device_.Tap(shape_.width / 2 - 30, panelTop + 40);
+  const ScreenPoint centre = app_->menuManager.gameScreen.Places().yes.Centre();
+  device_.Tap(centre.x, centre.y);
 }
 
 bool AppScript::Run() {
