@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/host/desktop/user_folders.h"
+#include "platform/host/folders.h"
 #include "platform/host/host.h"
 #include "platform/host/utf8.h"
 #include "platform/module_path.h"

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/host/desktop/user_folders.h"
 #include "platform/host/file_write.h"
+#include "platform/host/folders.h"
 #include "platform/host/utf8.h"
 
 namespace host {

@@ -13,7 +13,7 @@
 #include "platform/error_state.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/module_path.h"
-#include "sound/mix_render.h"
+#include "tests/support/mix_render.h"
 
 namespace {
 

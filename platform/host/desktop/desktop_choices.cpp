@@ -11,6 +11,7 @@
 #include "platform/host/desktop/user_folders.h"
 #include "platform/host/file_read.h"
 #include "platform/host/file_write.h"
+#include "platform/host/folders.h"
 
 namespace host {
 namespace {

@@ -8,6 +8,7 @@
 #include "platform/host/desktop/device_system.h"
 #include "platform/host/desktop/sdl_host.h"
 #include "platform/host/desktop/user_folders.h"
+#include "platform/host/folders.h"
 
 namespace host {
 namespace {

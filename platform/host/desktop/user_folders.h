@@ -21,12 +21,4 @@ std::string UserPicturesFolder();
 // with no other variable or command in them, are taken.
 std::string PicturesFolderInUserDirs(std::string_view text, const std::string& home);
 
-// Makes the folder and each missing parent with mode 0700, as the XDG rules ask of folders a
-// program makes for a user's files; folders already there keep their mode. True when it exists.
-bool MakeUserFolders(const std::string& folder);
-
-// The game folder (system form) is an installed copy's: the install lays a "tessarock.installed"
-// file beside the executable (packaging/), and such a folder never keeps the player's file.
-bool IsInstalledCopy(const std::string& nativeGameFolder);
-
 }  // namespace host

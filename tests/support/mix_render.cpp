@@ -1,5 +1,5 @@
 // MixRender and the level measures of the mix.
-#include "sound/mix_render.h"
+#include "tests/support/mix_render.h"
 
 #include <mikmod.h>
 

@@ -1,0 +1,1 @@
+// A planted fault for the layer check's own test: sources in a folder the layer table does not name.
