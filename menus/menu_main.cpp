@@ -122,6 +122,7 @@ void MenuMain::LoadResources() {
   highButton.LoadImage(L"menu\\button_high.png");
   helpButton.LoadImage(L"menu\\button_help.png");
   exitButton.LoadImage(L"menu\\button_exit.png");
+  saveNotice.LoadResources();
 }
 
 void MenuMain::SetActive(bool on) {
@@ -266,9 +267,41 @@ HRESULT MenuMain::OnFrame(CGapiSurface* target, uint32_t frameFlags) {
   if (LayoutSize::OfScreen() != layoutSize) {
     LoadResources();
   }
+  if (HandleSaveNotice()) {
+    const HRESULT drawn = Screen::OnFrame(target, frameFlags);
+    saveNotice.Draw(target, Manager().menuFont.get());
+    return drawn;
+  }
   // Also while the menu is still entering or already leaving.
   if (manager != nullptr && IsSmartphone()) {
     HandleSmartphoneKeys();
   }
   return Screen::OnFrame(target, frameFlags);
 }
+
+bool MenuMain::HandleSaveNotice() {
+  if (manager == nullptr) {
+    return false;
+  }
+  InputState& input = TheInputState();
+  if (Manager().dataFile.TakeScreenNotice()) {
+    // The tap or key that led to the failed save is spent; only the next one ends the notice.
+    saveNotice.Show();
+    input.clickedKeys = 0;
+    return true;
+  }
+  if (!saveNotice.Showing()) {
+    return false;
+  }
+  const uint32_t clicked = input.clickedKeys;
+  input.clickedKeys = 0;
+  // Only once the menu takes input: a key still held from the game must not end it unseen.
+  if (clicked != 0 && inputEnabled) {
+    saveNotice.Dismiss();
+  }
+  return true;
+}
+
+int32_t MenuMain::OnStylusDown(int32_t x, int32_t y) { return saveNotice.Showing() ? 0 : Screen::OnStylusDown(x, y); }
+
+int32_t MenuMain::OnStylusUp(int32_t x, int32_t y) { return saveNotice.Showing() ? 0 : Screen::OnStylusUp(x, y); }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "menus/layout_size.h"
+#include "menus/save_notice.h"
 #include "ui/button_mover.h"
 #include "ui/screen.h"
 #include "ui/screen_button.h"
@@ -31,6 +32,9 @@ class MenuMain : public Screen {
   // Showing and putting away both restage the movers and the layout and follow the sound switches.
   void SetActive(bool on) override;
   HRESULT OnFrame(CGapiSurface* target, uint32_t frameFlags) override;
+  // While the save notice is up, taps reach no item: the lift takes the notice away.
+  int32_t OnStylusDown(int32_t x, int32_t y) override;
+  int32_t OnStylusUp(int32_t x, int32_t y) override;
 
   // The items' actions, shared by the stylus (signals) and the Smartphone cursor.
   void OnStart();
@@ -54,6 +58,8 @@ class MenuMain : public Screen {
   ScreenButton helpButton;
   ScreenButton exitButton;
   std::array<ButtonMover, kItemCount> movers;
+  // "CANNOT SAVE", once for each time the data file could not be kept.
+  SaveNotice saveNotice;
 
  private:
   MenuManager& Manager() const;
@@ -62,4 +68,7 @@ class MenuMain : public Screen {
   void RunItem(int32_t index);
   void Highlight(int32_t index, bool on);
   void HandleSmartphoneKeys();
+  // Takes a new notice from the data file; while one is up, any released key or lift ends it and
+  // does nothing else.
+  bool HandleSaveNotice();
 };

@@ -14,8 +14,14 @@ void SettingsStore::Load(SettingsRecord& record) {
   }
   const SettingsLoad loaded = ReadSettingsFile(record);
   leftAlone_ = loaded.state == SettingsLoad::kUnreadable;
+  if (ChosenSaveFolder() == SaveFolder::None && !toldNoFolder_) {
+    // The save location has told it in words already; the screen says it once too.
+    toldNoFolder_ = true;
+    screenNoticeDue_ = true;
+  }
   if (leftAlone_ && !toldLeftAlone_) {
     toldLeftAlone_ = true;
+    screenNoticeDue_ = true;
     host::CurrentHost().Notice(host::Utf8ToWide(SettingsFilePath() + " cannot be read (" + loaded.reason +
                                                 "): playing with the default settings and scores; the file is "
                                                 "left as it is, and nothing is saved while it cannot be read"));
@@ -42,10 +48,17 @@ bool SettingsStore::Save(const SettingsRecord& record) {
   unsaved_ = true;
   if (!toldSaveFailed_) {
     toldSaveFailed_ = true;
+    screenNoticeDue_ = true;
     const std::string why = error != 0 ? std::strerror(error) : "unknown error";
     host::CurrentHost().Notice(host::Utf8ToWide("could not save " + SettingsSavePath() + " (" + why +
                                                 "): the settings, scores and suspended game are kept only "
                                                 "until the game ends"));
   }
   return false;
+}
+
+bool SettingsStore::TakeScreenNotice() {
+  const bool due = screenNoticeDue_;
+  screenNoticeDue_ = false;
+  return due;
 }

@@ -18,10 +18,15 @@ class SettingsStore {
   bool Unsaved() const { return unsaved_; }
   // The file is there but could not be read, so it is left as it is.
   bool LeftAlone() const { return leftAlone_; }
+  // True once for each time the player was told that the file cannot be kept (no folder takes it,
+  // it cannot be read, a save failed), so the game's own screen can say it too; then false.
+  bool TakeScreenNotice();
 
  private:
   bool leftAlone_ = false;
   bool unsaved_ = false;
   bool toldLeftAlone_ = false;
   bool toldSaveFailed_ = false;
+  bool toldNoFolder_ = false;
+  bool screenNoticeDue_ = false;
 };

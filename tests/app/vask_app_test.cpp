@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -402,6 +403,56 @@ TEST_F(VaskAppTest, AtAnUnlistedSizeEveryMenuIsReachedAndLeft) {
     visit("the table", main.highButton, 1, &menus.menuHigh, menus.menuHigh.backButton);
     run.Close();
     EXPECT_EQ(run.Execute(), 0);
+  }
+}
+
+// A save that fails is told on the game's own screen too, once: the notice covers the menu until
+// the player acts, and that tap or key does nothing else.
+TEST_F(VaskAppTest, ASaveThatFailsShowsCannotSaveOnceOnTheMenu) {
+  for (const bool smartphone : {false, true}) {
+    SCOPED_TRACE(smartphone ? "Smartphone" : "Pocket PC");
+    GameFolder folder;
+    AppRunner run(folder, Device{240, 320, smartphone});
+    run.Host().InjectWriteError(folder.DataFile().string(), ENOSPC);
+    MenuManager& menus = run.Menus();
+    MenuMain& main = menus.menuMain;
+    ToMainMenu(run, smartphone);
+    // Sound effects off: the save fails.
+    if (smartphone) {
+      run.PressKey("down to the sound effects", AppRunner::kDown);
+      run.PressKey("switch them", AppRunner::kStart);
+    } else {
+      run.Then("switch them", [&] { run.TapCentre(main.soundEffectsSwitch); });
+    }
+    run.WaitFor("the notice", [&] { return main.saveNotice.Showing(); });
+    if (smartphone) {
+      run.PressKey("a key ends it", AppRunner::kStart);
+    } else {
+      run.Then("a tap on the music switch ends it", [&] { run.TapCentre(main.musicSwitch); });
+    }
+    run.WaitFor("the notice gone", [&] { return !main.saveNotice.Showing(); });
+    run.WaitFrames(5);
+    run.Then("that input did nothing else", [&] {
+      EXPECT_FALSE(menus.settings.soundEffectsOn);
+      EXPECT_TRUE(menus.settings.musicOn);
+      EXPECT_EQ(main.focusIndex, smartphone ? MenuMain::ItemSoundEffects : MenuMain::ItemStart);
+    });
+    // A second failure is not told again.
+    if (smartphone) {
+      run.PressKey("switch them back", AppRunner::kStart);
+    } else {
+      run.Then("switch them back", [&] { run.TapCentre(main.soundEffectsSwitch); });
+    }
+    run.WaitFor("switched", [&] { return menus.settings.soundEffectsOn; });
+    run.WaitFrames(5);
+    run.Then("no second notice", [&] { EXPECT_FALSE(main.saveNotice.Showing()); });
+    run.Close();
+    EXPECT_EQ(run.Execute(), 0);
+    int told = 0;
+    for (const std::wstring& notice : run.Host().Notices()) {
+      told += notice.find(L"could not save") != std::wstring::npos ? 1 : 0;
+    }
+    EXPECT_EQ(told, 1);
   }
 }
 
