@@ -23,7 +23,7 @@ void SaveNotice::LoadResources() {
   const host::Host& device = host::CurrentHost();
   // The panel the game shows its own messages on, the small one where the name entry is small.
   LoadImageFile(*panel_, screen_fit::NameEntrySmall(device.ScreenWidth()) ? L"game\\panel_message_small.png"
-                                                                         : L"game\\panel_message.png");
+                                                                          : L"game\\panel_message.png");
   LoadImageFile(*smallFont_, L"menu\\font_small.png");
   smallFont_->BuildFont(nullptr, kMagenta, 0);
 }

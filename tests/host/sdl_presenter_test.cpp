@@ -272,19 +272,32 @@ TEST(DesktopChoicesTest, HandEditedOrStrangeFilesGiveTheDefaults) {
   std::filesystem::remove_all(folder);
   EXPECT_EQ(host::LoadDesktopChoices(folder.string()).scale, 0) << "no file yet";
   std::string error;
-  ASSERT_TRUE(host::SaveDesktopChoices(folder.string(), host::DesktopChoices{3, true, true}, error)) << error;
+  host::DesktopChoices chosen;
+  chosen.scale = 3;
+  chosen.fullScreen = true;
+  chosen.smooth = true;
+  chosen.width = 176;
+  chosen.height = 220;
+  chosen.platformType = L"SmartPhone";
+  ASSERT_TRUE(host::SaveDesktopChoices(folder.string(), chosen, error)) << error;
   const host::DesktopChoices back = host::LoadDesktopChoices(folder.string());
   EXPECT_EQ(back.scale, 3);
   EXPECT_TRUE(back.fullScreen);
   EXPECT_TRUE(back.smooth);
+  EXPECT_EQ(back.width, 176);
+  EXPECT_EQ(back.height, 220);
+  EXPECT_EQ(back.platformType, L"SmartPhone");
   {
     std::ofstream out(folder / "desktop.conf");
-    out << "scale = 99\nfullscreen = yes\nsmooth=1\n\xff\xfe garbage\nscale = -2\n";
+    out << "scale = 99\nfullscreen = yes\nsmooth=1\n\xff\xfe garbage\nscale = -2\n"
+           "size = 9999x20\ndevice = SmartPhone\n";
   }
   const host::DesktopChoices edited = host::LoadDesktopChoices(folder.string());
   EXPECT_EQ(edited.scale, 0);
   EXPECT_FALSE(edited.fullScreen);
   EXPECT_TRUE(edited.smooth);
+  EXPECT_EQ(edited.width, 0) << "a size out of range";
+  EXPECT_EQ(edited.platformType, L"") << "only the words the game writes";
   // A FIFO in its place is not waited on.
   std::filesystem::remove(folder / "desktop.conf");
   ASSERT_EQ(mkfifo((folder / "desktop.conf").c_str(), 0600), 0);

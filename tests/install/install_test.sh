@@ -66,6 +66,7 @@ for size in 16 22 24 32 48 64 128 256; do
   file "$icon" | grep -q "PNG image data, $size x $size" || fail "no $size x $size icon: $(file "$icon")"
 done
 desktop-file-validate "$prefix/share/applications/$id.desktop" || fail "desktop-file-validate"
+grep -q '^Actions=.*phone' "$prefix/share/applications/$id.desktop" || fail "the desktop entry offers no devices"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
 gzip -dc "$prefix/share/man/man6/tessarock.6.gz" | grep -q '^\.TH TESSAROCK 6 ' || fail "the manual page does not read back"
 

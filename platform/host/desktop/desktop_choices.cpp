@@ -73,9 +73,39 @@ DesktopChoices LoadDesktopChoices(const std::string& folder) {
       ParseFlag(value, choices.fullScreen);
     } else if (key == "smooth") {
       ParseFlag(value, choices.smooth);
+    } else if (key == "size") {
+      ParseScreenSize(value, choices.width, choices.height);
+    } else if (key == "device") {
+      if (value == "pocketpc" || value == "smartphone") {
+        choices.platformType = value == "pocketpc" ? L"PocketPC" : L"SmartPhone";
+      }
     }
   }
   return choices;
+}
+
+void TakeRememberedDevice(const DesktopChoices& choices, DeviceOptions& options) {
+  if (!options.sizeGiven && choices.width > 0 && choices.height > 0) {
+    options.width = choices.width;
+    options.height = choices.height;
+  }
+  if (!options.deviceGiven && !choices.platformType.empty()) {
+    options.platformType = choices.platformType;
+  }
+}
+
+bool RememberDevice(const DeviceOptions& options, DesktopChoices& choices) {
+  bool changed = false;
+  if (options.sizeGiven && (choices.width != options.width || choices.height != options.height)) {
+    choices.width = options.width;
+    choices.height = options.height;
+    changed = true;
+  }
+  if (options.deviceGiven && choices.platformType != options.platformType) {
+    choices.platformType = options.platformType;
+    changed = true;
+  }
+  return changed;
 }
 
 bool SaveDesktopChoices(const std::string& folder, const DesktopChoices& choices, std::string& error) {
@@ -94,6 +124,12 @@ bool SaveDesktopChoices(const std::string& folder, const DesktopChoices& choices
   }
   text += std::string("fullscreen = ") + (choices.fullScreen ? "1" : "0") + "\n";
   text += std::string("smooth = ") + (choices.smooth ? "1" : "0") + "\n";
+  if (choices.width > 0 && choices.height > 0) {
+    text += "size = " + std::to_string(choices.width) + "x" + std::to_string(choices.height) + "\n";
+  }
+  if (!choices.platformType.empty()) {
+    text += std::string("device = ") + (choices.platformType == L"SmartPhone" ? "smartphone" : "pocketpc") + "\n";
+  }
   // Replaced whole, so a game ended mid-write still finds the choices before it.
   const int failure = ReplaceFileWhole(path, text);
   if (failure != 0) {

@@ -21,7 +21,9 @@ bool ParseNumber(const std::string& text, int32_t low, int32_t high, int32_t& va
   return true;
 }
 
-bool ParseSize(const std::string& text, int32_t& width, int32_t& height) {
+}  // namespace
+
+bool ParseScreenSize(const std::string& text, int32_t& width, int32_t& height) {
   const size_t x = text.find_first_of("xX");
   if (x == std::string::npos) {
     return false;
@@ -36,8 +38,6 @@ bool ParseSize(const std::string& text, int32_t& width, int32_t& height) {
   height = h;
   return true;
 }
-
-}  // namespace
 
 bool ParseDeviceOptions(int argc, const char* const* argv, DeviceOptions& options, std::string& error) {
   DeviceOptions parsed = options;
@@ -71,10 +71,13 @@ bool ParseDeviceOptions(int argc, const char* const* argv, DeviceOptions& option
       parsed.version = true;
     } else if (arg == "--pocketpc") {
       parsed.platformType = L"PocketPC";
+      parsed.deviceGiven = true;
     } else if (arg == "--smartphone") {
       parsed.platformType = L"SmartPhone";
+      parsed.deviceGiven = true;
     } else if (arg == "--size" || arg == "-s") {
-      if (!ParseSize(value, parsed.width, parsed.height)) {
+      parsed.sizeGiven = true;
+      if (!ParseScreenSize(value, parsed.width, parsed.height)) {
         error = "screen size '" + value + "' is not WIDTHxHEIGHT with sides from " + std::to_string(kMinScreenSide) +
                 " to " + std::to_string(kMaxScreenSide);
         return false;
@@ -84,8 +87,9 @@ bool ParseDeviceOptions(int argc, const char* const* argv, DeviceOptions& option
         error = "scale '" + value + "' is not a whole number from 1 to " + std::to_string(kMaxScale);
         return false;
       }
-    } else if (ParseSize(arg, parsed.width, parsed.height)) {
+    } else if (ParseScreenSize(arg, parsed.width, parsed.height)) {
       // A bare size, as in "tessarock 320x240".
+      parsed.sizeGiven = true;
     } else {
       error = "unknown option '" + arg + "'";
       return false;
@@ -103,13 +107,16 @@ std::string DeviceOptionsHelp(const std::string& program, const std::string& fil
          "Plays Tessarock in a window that stands in for a handheld device.\n"
          "\n"
          "Options (they describe the device; the game itself takes none):\n"
-         "  -s, --size WxH   screen size in pixels (default 240x320); the devices were\n"
-         "                   240x320, 240x240, 320x240, 176x220 and 320x320; any other\n"
-         "                   size up to 4096 on a side plays the large field and needs\n"
-         "                   at least 240x300 (a size too small is refused, naming the\n"
-         "                   smallest that works)\n"
-         "  --pocketpc       a Pocket PC, worked with the stylus (the default)\n"
+         "  -s, --size WxH   screen size in pixels (default: the last one chosen, else\n"
+         "                   240x320); the devices were 240x320, 240x240, 320x240,\n"
+         "                   176x220 and 320x320; any other size up to 4096 on a side\n"
+         "                   plays the large field and needs at least 240x300 (a size\n"
+         "                   too small is refused, naming the smallest that works)\n"
+         "  --pocketpc       a Pocket PC, worked with the stylus (the default, unless\n"
+         "                   a Smartphone was chosen last)\n"
          "  --smartphone     a Smartphone handset, worked with the keys\n"
+         "                   The size and the kind of device chosen are remembered\n"
+         "                   for the next start; options on the command line win.\n"
          "  --scale N        window pixels per screen pixel, 1 to 16 (default: the one\n"
          "                   of the last run, or the largest whole number that fits)\n"
          "  --smooth         let the picture fill a resized or full-screen window at\n"
@@ -130,8 +137,8 @@ std::string DeviceOptionsHelp(const std::string& program, const std::string& fil
          "                   west and north the action keys, back and start the soft keys\n"
          "\n"
          "Files:\n"
-         "  The window's scale, full screen and smooth choices: $XDG_CONFIG_HOME/tessarock\n"
-         "  (by default ~/.config/tessarock).\n" +
+         "  The window's scale, full screen and smooth choices and the device last chosen:\n"
+         "  desktop.conf in $XDG_CONFIG_HOME/tessarock (by default ~/.config/tessarock).\n" +
          files;
 }
 

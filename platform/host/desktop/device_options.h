@@ -13,6 +13,8 @@ struct DeviceOptions {
   std::wstring platformType = L"PocketPC";  // or "SmartPhone"
   int32_t scale = 0;                        // 0: as remembered, else the largest whole number that fits
   int32_t smooth = -1;                      // --smooth 1, --no-smooth 0, -1: as remembered
+  bool sizeGiven = false;                   // the command line named the size (else the last one chosen)
+  bool deviceGiven = false;                 // the command line named the kind of device
   bool help = false;                        // --help: list the options and start nothing
   bool version = false;                     // --version: say the version and start nothing
 };
@@ -20,6 +22,9 @@ struct DeviceOptions {
 constexpr int32_t kMinScreenSide = 32;
 constexpr int32_t kMaxScreenSide = 4096;
 constexpr int32_t kMaxScale = 16;
+
+// "WxH" with both sides from kMinScreenSide to kMaxScreenSide; the sides are left alone otherwise.
+bool ParseScreenSize(const std::string& text, int32_t& width, int32_t& height);
 
 // Reads the options after the program name. False with a one-line reason for anything it does
 // not understand; the options are then left as they were.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/host/desktop/desktop_choices.h"
 #include "platform/host/desktop/device_options.h"
 #include "platform/host/desktop/device_system.h"
 #include "platform/host/desktop/sdl_host.h"
@@ -53,10 +54,27 @@ int RunOnDevice(int argc, char** argv, const std::function<int()>& runGame, cons
     std::fputs(VersionText().c_str(), stdout);
     return 0;
   }
+  // Without a size or kind on the command line, the ones chosen last; a remembered size the game
+  // does not take (an edited file) gives way to the default.
+  const std::string choicesFolder = DesktopChoicesFolder();
+  DesktopChoices choices = LoadDesktopChoices(choicesFolder);
+  DeviceOptions remembered = options;
+  TakeRememberedDevice(choices, remembered);
+  if (!options.sizeGiven && checkSize && !checkSize(remembered.width, remembered.height).empty()) {
+    remembered.width = options.width;
+    remembered.height = options.height;
+  }
+  options = remembered;
   if (checkSize) {
     if (const std::string problem = checkSize(options.width, options.height); !problem.empty()) {
       std::fprintf(stderr, "%s: %s.\n", program.c_str(), problem.c_str());
       return 2;
+    }
+  }
+  if (RememberDevice(options, choices)) {
+    std::string why;
+    if (!SaveDesktopChoices(choicesFolder, choices, why)) {
+      std::fprintf(stderr, "%s: could not remember the device (%s)\n", program.c_str(), why.c_str());
     }
   }
   SdlHost device(options);
