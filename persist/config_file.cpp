@@ -86,7 +86,7 @@ QEX_ConfigFile::~QEX_ConfigFile() { Clear(); }
 
 bool QEX_ConfigFile::Load(const wchar_t* fileName, host::FileRead* outcome) {
   std::vector<uint8_t> bytes;
-  const host::FileRead read = host::CurrentHost().ReadFile(fileName, kMaxFileBytes, bytes);
+  const host::FileRead read = host::CurrentHost().ReadFile(fileName, kMaxFileBytes, bytes, host::FileOwner::kPlayer);
   if (outcome != nullptr) {
     *outcome = read;
   }

@@ -1,9 +1,12 @@
 // CGapiApplication: the window, its message handling and the frame loop of every frame the game runs.
 #include "app/framework/gapi_application.h"
 
+#include <cstring>
 #include <cwchar>
 #include <new>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/host/utf8.h"
 #include "platform/kit/gapi_display.h"
@@ -217,13 +220,22 @@ void CGapiApplication::SaveScreenshot() {
     return;
   }
   host::Host& device = Device();
-  const std::string path = device.NewScreenshotPath();
-  if (path.empty()) {
-    device.Notice(L"no folder to keep a screenshot in");
+  std::vector<uint8_t> png;
+  if (kit::EncodePng565(shown->Pixels(), shown->Pitch(), shown->Width(), shown->Height(), png) < 0) {
+    device.Notice(L"could not make the screenshot");
     return;
   }
-  const bool saved = kit::SavePng565(path, shown->Pixels(), shown->Pitch(), shown->Width(), shown->Height()) >= 0;
-  device.Notice((saved ? L"screenshot saved as " : L"could not write the screenshot ") + host::Utf8ToWide(path));
+  std::string path;
+  const int failure =
+      device.SaveScreenshot(std::string_view(reinterpret_cast<const char*>(png.data()), png.size()), path);
+  if (failure == 0) {
+    device.Notice(L"screenshot saved as " + host::Utf8ToWide(path));
+  } else if (path.empty()) {
+    device.Notice(L"no folder to keep a screenshot in");
+  } else {
+    device.Notice(L"could not write the screenshot " + host::Utf8ToWide(path) + L" (" +
+                  host::Utf8ToWide(std::strerror(failure)) + L")");
+  }
 }
 
 intptr_t CGapiApplication::WindowProcedure(host::WindowHandle window, uint32_t message, uintptr_t wParam,

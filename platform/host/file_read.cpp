@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/host/own_file.h"
 #include "platform/host/unique_fd.h"
 
 namespace host {
@@ -43,6 +44,8 @@ std::string FileRead::Reason() const {
       return "read";
     case kNotRegular:
       return "not a regular file";
+    case kNotOwnLink:
+      return "a link that is not the player's own, or to a file that is not";
     case kMissing:
     case kCannotOpen:
     case kReadError:
@@ -54,12 +57,24 @@ std::string FileRead::Reason() const {
   return status == kMissing ? "no such file" : "cannot be read";
 }
 
-FileRead ReadRegularFile(const std::string& nativePath, size_t maxBytes, std::vector<uint8_t>& bytes) {
+FileRead ReadRegularFile(const std::string& nativePath, size_t maxBytes, std::vector<uint8_t>& bytes, FileOwner owner) {
   bytes.clear();
-  // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
-  const UniqueFd file(::open(nativePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  OwnFile own{0, nativePath, false};
+  if (owner == FileOwner::kPlayer) {
+    own = ResolveOwnFile(nativePath);
+    if (own.error != 0) {
+      return Failed(FileRead::kNotOwnLink, 0);
+    }
+  }
+  // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come. A player's file is
+  // opened where its links were found to lead and no further: a link put there since is refused.
+  const int noFollow = owner == FileOwner::kPlayer ? O_NOFOLLOW : 0;
+  const UniqueFd file(::open(own.path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | noFollow));
   if (file.get() < 0) {
     const int error = errno;
+    if (error == ELOOP && noFollow != 0) {
+      return Failed(FileRead::kNotOwnLink, 0);
+    }
     return Failed(error == ENOENT || error == ENOTDIR ? FileRead::kMissing : FileRead::kCannotOpen, error);
   }
   struct stat info = {};
@@ -68,6 +83,9 @@ FileRead ReadRegularFile(const std::string& nativePath, size_t maxBytes, std::ve
   }
   if (!S_ISREG(info.st_mode)) {
     return Failed(FileRead::kNotRegular, 0);
+  }
+  if (own.throughLink && info.st_uid != ::geteuid()) {
+    return Failed(FileRead::kNotOwnLink, 0);
   }
   // The size only sizes the buffer; the file may still change under us, so the cap is what counts.
   const size_t expected = info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;

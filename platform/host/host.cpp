@@ -19,8 +19,8 @@ namespace {
 Host* g_host = nullptr;
 }
 
-FileRead Host::ReadFile(const std::wstring& designPath, size_t maxBytes, std::vector<uint8_t>& bytes) {
-  return ReadRegularFile(NativePath(designPath), maxBytes, bytes);
+FileRead Host::ReadFile(const std::wstring& designPath, size_t maxBytes, std::vector<uint8_t>& bytes, FileOwner owner) {
+  return ReadRegularFile(NativePath(designPath), maxBytes, bytes, owner);
 }
 
 int Host::SaveFile(const std::wstring& designPath, std::string_view content) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -111,7 +112,8 @@ class Host {
   virtual std::string NativePath(const std::wstring& designPath) const = 0;
   // Reads a file the game loads (data, images, sounds, packs), at most maxBytes of it, without
   // blocking on what is not a regular file. Called by the loaders of each kind, with its own cap.
-  virtual FileRead ReadFile(const std::wstring& designPath, size_t maxBytes, std::vector<uint8_t>& bytes);
+  virtual FileRead ReadFile(const std::wstring& designPath, size_t maxBytes, std::vector<uint8_t>& bytes,
+                            FileOwner owner = FileOwner::kAnyone);
   // Replaces a file the game saves, whole or not at all (ReplaceFileWhole); 0, or why it failed
   // (an errno). The old file is left as it was when the new one cannot be written.
   virtual int SaveFile(const std::wstring& designPath, std::string_view content);
@@ -191,10 +193,15 @@ class Host {
   // create, a missing folder and its parents are made first. A real try, not the permission bits,
   // which do not stop the administrator. Asked by the save location, once a run.
   virtual bool FolderWritable(const std::wstring& folder, bool create);
-  // A new file name, in the system's form, for a picture of the display: where the desktop keeps
-  // the user's pictures (UserPicturesFolder; made when missing), named with the date and time. Empty when the device
-  // keeps no pictures. Asked by the framework on kScreenshot.
-  virtual std::string NewScreenshotPath() { return {}; }
+  // Keeps a picture of the display (PNG bytes) as a new file where the desktop keeps the user's
+  // pictures (UserPicturesFolder; made when missing), named with the date and time. It never
+  // replaces or follows anything already there: a taken name (a dangling link too) moves on to the
+  // next (WriteFreshFile). 0 with the file's name in the system's form, or the errno; an empty
+  // name: the device keeps no pictures. Asked by the framework on kScreenshot.
+  virtual int SaveScreenshot(std::string_view /*png*/, std::string& path) {
+    path.clear();
+    return ENOENT;
+  }
 };
 
 // The real try behind FolderWritable, on a folder in the system's form.

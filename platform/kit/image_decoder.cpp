@@ -33,6 +33,7 @@ HRESULT DecodeImageFile(const wchar_t* path, DecodedImage& image) {
     case host::FileRead::kMissing:
     case host::FileRead::kNotRegular:
     case host::FileRead::kCannotOpen:
+    case host::FileRead::kNotOwnLink:
       break;
   }
   return result::kKitFileNotFound;

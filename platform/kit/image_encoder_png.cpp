@@ -3,10 +3,12 @@
 
 #include <png.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
+
+#include "platform/host/file_write.h"
 
 namespace kit {
 namespace {
@@ -95,21 +97,10 @@ bool ValidSize(const void* pixels, int32_t pitch, int32_t width, int32_t height)
 uint8_t Widen5(uint32_t v) { return static_cast<uint8_t>((v << 3) | (v >> 2)); }
 uint8_t Widen6(uint32_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
 
+// Replaced whole through a new file of its own, as every file the game writes.
 HRESULT WriteFile(const std::string& nativePath, const std::vector<uint8_t>& png) {
-  struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(nativePath.c_str(), "wb"));
-  if (!file) {
-    return result::kFail;
-  }
-  if (std::fwrite(png.data(), 1, png.size(), file.get()) != png.size()) {
-    return result::kFail;
-  }
-  if (std::fclose(file.release()) != 0) {
-    return result::kFail;
-  }
-  return result::kOk;
+  const std::string_view bytes(reinterpret_cast<const char*>(png.data()), png.size());
+  return host::ReplaceFileWhole(nativePath, bytes) == 0 ? result::kOk : result::kFail;
 }
 
 }  // namespace

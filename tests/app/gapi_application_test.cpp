@@ -4,9 +4,11 @@
 #include "app/framework/gapi_application.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -256,18 +258,28 @@ TEST_F(GapiApplicationTest, TypedCharactersReachTheirHookInOrderWithTheKeys) {
 
 class GapiApplicationScreenshotTest : public GapiApplicationTest {
  protected:
-  GapiApplicationScreenshotTest() : GapiApplicationTest(WithPictures()) {}
-  static host::HeadlessConfig WithPictures() {
+  GapiApplicationScreenshotTest() : GapiApplicationTest(WithPictures(Pictures())) {}
+  ~GapiApplicationScreenshotTest() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(Pictures(), ignored);
+  }
+  // A folder of this test's own: the tests of a run share TempDir() and may run at once.
+  static std::string Pictures() {
+    return testing::TempDir() + "/tessarock-pictures-" + std::to_string(getpid()) + "-" +
+           testing::UnitTest::GetInstance()->current_test_info()->name();
+  }
+  static host::HeadlessConfig WithPictures(const std::string& folder) {
+    std::filesystem::create_directories(folder);
     host::HeadlessConfig config;
     config.width = 176;
     config.height = 220;
-    config.screenshotFolder = testing::TempDir();
+    config.screenshotFolder = folder;
     return config;
   }
 };
 
 TEST_F(GapiApplicationScreenshotTest, F12KeepsTheDisplayAsShownAtItsOwnSizeAndReachesNoHook) {
-  const std::string path = testing::TempDir() + "/screenshot-1.png";
+  const std::string path = Pictures() + "/screenshot-1.png";
   std::remove(path.c_str());
   ProbeApp app(Config());
   app.script = [this](ProbeApp& a, int frame) {
@@ -294,6 +306,33 @@ TEST_F(GapiApplicationScreenshotTest, F12KeepsTheDisplayAsShownAtItsOwnSizeAndRe
   const std::vector<std::wstring> told = {L"screenshot saved as " + std::wstring(path.begin(), path.end())};
   EXPECT_EQ(device_.Notices(), told) << "the player is told where it went";
   std::remove(path.c_str());
+}
+
+TEST_F(GapiApplicationScreenshotTest, F12NeverFollowsALinkPlantedUnderThePictureNameButTakesTheNext) {
+  const std::string planted = Pictures() + "/screenshot-1.png";
+  const std::string target = Pictures() + "/where-the-planted-link-points";
+  const std::string next = Pictures() + "/screenshot-2.png";
+  for (const std::string& p : {planted, target, next}) {
+    std::remove(p.c_str());
+  }
+  ASSERT_EQ(symlink(target.c_str(), planted.c_str()), 0);
+  ProbeApp app(Config());
+  app.script = [this](ProbeApp& a, int frame) {
+    if (frame == 1) {
+      device_.KeyDown(host::vk::kScreenshot);
+      device_.KeyUp(host::vk::kScreenshot);
+    } else {
+      a.RequestQuit();
+    }
+  };
+  EXPECT_EQ(app.Execute(), result::kOk);
+  EXPECT_EQ(access(target.c_str(), F_OK), -1) << "the picture was written where the link points";
+  EXPECT_EQ(access(next.c_str(), F_OK), 0);
+  const std::vector<std::wstring> told = {L"screenshot saved as " + std::wstring(next.begin(), next.end())};
+  EXPECT_EQ(device_.Notices(), told);
+  for (const std::string& p : {planted, next}) {
+    std::remove(p.c_str());
+  }
 }
 
 TEST_F(GapiApplicationTest, StylusMovesAreDroppedWhileInactiveButDownAndUpAlwaysArrive) {

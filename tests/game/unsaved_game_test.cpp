@@ -52,8 +52,14 @@ TEST_F(UnsavedGameTest, ASaveThatFailsKeepsTheSuspendedGameForContinueAndIsToldO
     bool fullDisk;  // the disk fills up part way through the new file; else it cannot be made
     const wchar_t* reason;
   };
-  const std::string temporary = folder_.Path() + "/Tessarock.dat.tmp";
-  for (const Case& c : {Case{"the new file cannot be made beside the old one", false, L"Is a directory"},
+  const auto onlyTheDataFile = [this] {
+    size_t names = 0;
+    for (const auto& entry : fs::directory_iterator(folder_.Path())) {
+      names += entry.path().filename().string().starts_with("Tessarock.dat") ? 1 : 0;
+    }
+    return names == 1;
+  };
+  for (const Case& c : {Case{"the folder takes no new file (a read-only mount)", false, L"Read-only file system"},
                         Case{"the disk is full part way through the new file", true, L"No space left on device"}}) {
     SCOPED_TRACE(c.what);
     folder_.WriteDataFile(OlderSuspendedGame());
@@ -62,11 +68,7 @@ TEST_F(UnsavedGameTest, ASaveThatFailsKeepsTheSuspendedGameForContinueAndIsToldO
     const size_t toldBefore = device_.Notices().size();
     LoadAndStart();
     ASSERT_EQ(settings().savedScore, 111);
-    if (c.fullDisk) {
-      device_.InjectWriteError(folder_.DataFile().string(), ENOSPC, 40);
-    } else {
-      fs::create_directory(temporary);
-    }
+    device_.InjectWriteError(folder_.DataFile().string(), c.fullDisk ? ENOSPC : EROFS, c.fullDisk ? 40 : 0);
 
     PlayAndSuspend();
     ASSERT_EQ(device_.Notices().size(), toldBefore + 1);
@@ -78,13 +80,10 @@ TEST_F(UnsavedGameTest, ASaveThatFailsKeepsTheSuspendedGameForContinueAndIsToldO
     EXPECT_EQ(device_.Notices().size(), toldBefore + 1) << "told once, not at every save";
     ExpectTheGameJustSuspendedOnContinue();
     EXPECT_EQ(folder_.ReadDataFile(), older) << "the old file stays whole";
-    if (c.fullDisk) {
-      EXPECT_FALSE(fs::exists(temporary)) << "the part written is taken away";
-    }
+    EXPECT_TRUE(onlyTheDataFile()) << "the part written is taken away";
 
     // Once the disk takes writes again the next save writes the game kept in memory.
     device_.InjectWriteError(folder_.DataFile().string(), 0);
-    fs::remove(temporary);
     game().SuspendGame();
     EXPECT_FALSE(menus_->dataFile.Unsaved());
     EXPECT_EQ(folder_.ReadDataKeys().at("savescore"), "500");

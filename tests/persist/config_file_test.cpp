@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/host/headless/headless_host.h"
 #include "tests/persist/temp_folder.h"
 
 namespace {
@@ -137,18 +140,23 @@ TEST_F(ConfigFileTest, AFailedSaveLeavesTheOldFileAndNoNewOne) {
   EXPECT_FALSE(file.Save(folder_.DesignPath("nofolder\\t.dat").c_str()));
   EXPECT_FALSE(folder_.Exists("nofolder"));
 
-  // The new file cannot be made: the old one stays whole.
+  // The disk takes no new file (a read-only mount): the old one stays whole.
   folder_.Write("t.dat", "level = 1\n");
-  std::filesystem::create_directories(folder_.File("t.dat.tmp/inside"));
+  auto& device = dynamic_cast<host::HeadlessHost&>(host::CurrentHost());
+  device.InjectWriteError(folder_.File("t.dat"), EROFS, 0);
   EXPECT_FALSE(file.Save(Path().c_str()));
+  device.InjectWriteError(folder_.File("t.dat"), 0);
   EXPECT_EQ(folder_.Read("t.dat"), "level = 1\n");
-  std::filesystem::remove_all(folder_.File("t.dat.tmp"));
 
   // The rename cannot replace what is there (a folder that is not empty): the new file goes.
   std::filesystem::create_directories(folder_.File("d.dat/inside"));
   EXPECT_FALSE(file.Save(Path("d.dat").c_str()));
-  EXPECT_FALSE(folder_.Exists("d.dat.tmp"));
   EXPECT_TRUE(std::filesystem::is_directory(folder_.File("d.dat/inside")));
+  size_t names = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
+    ++names;
+  }
+  EXPECT_EQ(names, 2u) << "a new file was left behind";
 }
 
 TEST_F(ConfigFileTest, AFileCostsNoMoreThanWhatIsInItAndAnyListGoesWithoutRecursion) {

@@ -60,6 +60,17 @@ TEST_F(HostileDataFileTest, EveryKindOfFileLoadsAtOnceInLittleMemoryAndAnUnreadO
       {"a link to /dev/urandom",
        [](const std::string& p, host::HeadlessHost&) { fs::create_symlink("/dev/urandom", p); }, true, 100},
       {"a folder", [](const std::string& p, host::HeadlessHost&) { fs::create_directory(p); }, true, 100},
+      // In a folder others can write, another user points the name at the player's own file: the
+      // game must neither show its keys nor save them beside the link.
+      {"another user's link to the player's file",
+       [&](const std::string& p, host::HeadlessHost&) {
+         writeText(p + ".secret", "high1 = 5000\nsecret = do not copy\n");
+         fs::create_symlink(p + ".secret", p);
+         if (geteuid() == 0) {
+           ASSERT_EQ(lchown(p.c_str(), 54321, 54321), 0);
+         }
+       },
+       geteuid() == 0, geteuid() == 0 ? 100 : 5000},
       {"a file whose reads fail",
        [&](const std::string& p, host::HeadlessHost& device) {
          writeText(p, "high1 = 5000\nname1 = ALICE\n");

@@ -287,7 +287,8 @@ TEST_F(SettingsFileTest, UnwritableFileKeepsTheOldOneAndTheRecord) {
   LoadSettings(r);
   ASSERT_TRUE(SaveSettings(r));
   const std::string before = DataFile();
-  std::filesystem::create_directories(folder_.File("Tessarock.dat.tmp/x"));
+  // A read-only mount: no new file can be made.
+  device_.InjectWriteError(folder_.File("Tessarock.dat"), EROFS, 0);
   r.level = 3;
   EXPECT_FALSE(SaveSettings(r));
   EXPECT_EQ(DataFile(), before);

@@ -51,7 +51,7 @@ DesktopChoices LoadDesktopChoices(const std::string& folder) {
   }
   // Not waited on when a FIFO is put in its place; a longer file is not ours and is read no further.
   std::vector<uint8_t> bytes;
-  ReadRegularFile(folder + "/" + kFileName, kMaxFileBytes, bytes);
+  ReadRegularFile(folder + "/" + kFileName, kMaxFileBytes, bytes, FileOwner::kPlayer);
   const std::string text(bytes.begin(), bytes.end());
   std::istringstream lines(text);
   std::string line;

@@ -15,6 +15,7 @@
 #include "platform/host/desktop/desktop_choices.h"
 #include "platform/host/desktop/device_system.h"
 #include "platform/host/desktop/user_folders.h"
+#include "platform/host/file_write.h"
 #include "platform/host/utf8.h"
 
 namespace host {
@@ -145,10 +146,11 @@ std::wstring SdlHost::PlayerDataFolder() const {
   return folder;
 }
 
-std::string SdlHost::NewScreenshotPath() {
+int SdlHost::SaveScreenshot(std::string_view png, std::string& path) {
+  path.clear();
   const std::string folder = UserPicturesFolder();
   if (folder.empty() || !ProbeFolderWritable(folder, true)) {
-    return {};
+    return ENOENT;
   }
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -156,11 +158,12 @@ std::string SdlHost::NewScreenshotPath() {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H-%M-%S", &local);
   // Two pictures in one second get a number rather than overwrite each other.
-  std::string path = folder + "/Tessarock " + stamp + ".png";
-  for (int n = 2; access(path.c_str(), F_OK) == 0 && n < 100; ++n) {
-    path = folder + "/Tessarock " + stamp + " (" + std::to_string(n) + ").png";
-  }
-  return path;
+  const std::string base = folder + "/Tessarock " + stamp;
+  return WriteFreshFile(
+      [&base](int attempt) {
+        return attempt == 0 ? base + ".png" : base + " (" + std::to_string(attempt + 1) + ").png";
+      },
+      png, path);
 }
 
 uint32_t SdlHost::TickCount() { return static_cast<uint32_t>(SDL_GetTicks64()); }

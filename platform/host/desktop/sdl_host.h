@@ -72,7 +72,7 @@ class SdlHost final : public Host {
   void CloseKeys() override { keysHeld_ = false; }
   AudioStream& Audio() override { return *audio_; }
   std::wstring PlayerDataFolder() const override;
-  std::string NewScreenshotPath() override;
+  int SaveScreenshot(std::string_view png, std::string& path) override;
 
  private:
   void Pump();

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "platform/host/file_write.h"
 #include "platform/host/utf8.h"
 
 namespace host {
@@ -172,9 +173,10 @@ void HeadlessHost::InjectReadError(const std::string& nativePath, int error) {
   }
 }
 
-FileRead HeadlessHost::ReadFile(const std::wstring& designPath, size_t maxBytes, std::vector<uint8_t>& bytes) {
+FileRead HeadlessHost::ReadFile(const std::wstring& designPath, size_t maxBytes, std::vector<uint8_t>& bytes,
+                                FileOwner owner) {
   const std::string native = NativePath(designPath);
-  const FileRead read = ReadRegularFile(native, maxBytes, bytes);
+  const FileRead read = ReadRegularFile(native, maxBytes, bytes, owner);
   const auto injected = readErrors_.find(native);
   if (injected == readErrors_.end() || !read.Usable()) {
     return read;
@@ -215,11 +217,14 @@ bool HeadlessHost::FolderWritable(const std::wstring& folder, bool create) {
   return ProbeFolderWritable(native, create);
 }
 
-std::string HeadlessHost::NewScreenshotPath() {
+int HeadlessHost::SaveScreenshot(std::string_view png, std::string& path) {
+  path.clear();
   if (config_.screenshotFolder.empty()) {
-    return {};
+    return ENOENT;
   }
-  return config_.screenshotFolder + "/screenshot-" + std::to_string(++screenshots_) + ".png";
+  return WriteFreshFile(
+      [this](int) { return config_.screenshotFolder + "/screenshot-" + std::to_string(++screenshots_) + ".png"; }, png,
+      path);
 }
 
 bool HeadlessHost::RegisterWindowClass(const std::wstring& className, WindowProc proc, bool) {

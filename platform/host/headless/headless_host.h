@@ -140,7 +140,8 @@ class HeadlessHost final : public Host {
   bool PlatformType(std::wstring& type) const override;
   std::wstring ExecutablePath() const override;
   std::string NativePath(const std::wstring& designPath) const override;
-  FileRead ReadFile(const std::wstring& designPath, size_t maxBytes, std::vector<uint8_t>& bytes) override;
+  FileRead ReadFile(const std::wstring& designPath, size_t maxBytes, std::vector<uint8_t>& bytes,
+                    FileOwner owner = FileOwner::kAnyone) override;
   int SaveFile(const std::wstring& designPath, std::string_view content) override;
   void Notice(const std::wstring& text) override { notices_.push_back(text); }
   uint32_t TickCount() override { return now_; }
@@ -174,7 +175,7 @@ class HeadlessHost final : public Host {
   AudioStream& Audio() override { return audio_; }
   std::wstring PlayerDataFolder() const override;
   bool FolderWritable(const std::wstring& folder, bool create) override;
-  std::string NewScreenshotPath() override;
+  int SaveScreenshot(std::string_view png, std::string& path) override;
 
  private:
   struct Timed {
