@@ -225,8 +225,6 @@ void SetOutputBufferMilliseconds(uint32_t milliseconds) {
   s.frameThousandths = 0;
 }
 
-uint32_t OutputBufferMilliseconds() { return State().milliseconds; }
-
 uint32_t MaxOutputBufferBytes() {
   const uint64_t thousandths = uint64_t{md_mixfreq} * State().milliseconds;
   return static_cast<uint32_t>((thousandths + 999) / 1000) * kBytesPerFrame;

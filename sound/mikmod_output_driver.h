@@ -20,7 +20,6 @@ MDRIVER* HostOutputDriver();
 
 // The length of each output buffer; buffers mixed after the call use it.
 void SetOutputBufferMilliseconds(uint32_t milliseconds);
-uint32_t OutputBufferMilliseconds();
 
 // The largest buffer in bytes: its length rounded up to whole 16-bit stereo frames. At 22050 Hz
 // 50 ms is 1102.5 frames, so buffers alternate between 1102 and 1103 frames.

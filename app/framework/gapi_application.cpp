@@ -305,7 +305,7 @@ intptr_t CGapiApplication::HandleWindowMessage(host::WindowHandle window, uint32
       HandleCharacter(static_cast<wchar_t>(wParam));
       return 0;
     case host::kMsgSysCommand:
-      if ((wParam & 0xFFF0u) == host::kSysCommandClose) {
+      if (host::IsCloseCommand(message, wParam)) {
         quitRequested_ = true;
         return 0;
       }

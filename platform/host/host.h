@@ -42,6 +42,10 @@ constexpr uintptr_t kActivateInactive = 0;
 constexpr uintptr_t kActivateActive = 1;
 constexpr uintptr_t kActivateClickActive = 2;
 constexpr uintptr_t kSysCommandClose = 0xF060;
+// The system's close command: its low four bits are the system's own, so they are masked off.
+constexpr bool IsCloseCommand(uint32_t message, uintptr_t wParam) {
+  return message == kMsgSysCommand && (wParam & 0xFFF0u) == kSysCommandClose;
+}
 constexpr intptr_t kKeyWasDownBit = intptr_t{1} << 30;
 
 // Packs a window point the way stylus messages carry it.

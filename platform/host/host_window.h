@@ -52,9 +52,4 @@ class HostWindow {
   bool quitPosted_ = false;
 };
 
-// The system's close command: its low four bits are the system's own, so they are masked off.
-inline bool IsCloseCommand(uint32_t message, uintptr_t wParam) {
-  return message == kMsgSysCommand && (wParam & 0xFFF0u) == kSysCommandClose;
-}
-
 }  // namespace host

@@ -151,10 +151,6 @@ int32_t CGapiBitmapFont::TextWidth(const wchar_t* text) const {
 
 int32_t CGapiBitmapFont::GlyphHeight() const { return Height() > 0 ? Height() - 1 : 0; }
 
-HRESULT CGapiBitmapFont::DrawLine(CGapiSurface& target, int32_t x, int32_t y, const wchar_t* text) const {
-  return target.DrawText(x, y, text, this, kTextAlignLeft, kBlitPlain, nullptr);
-}
-
 HRESULT CGapiSurface::DrawText(int32_t x, int32_t y, const wchar_t* text, const CGapiBitmapFont* font,
                                uint32_t alignment, uint32_t flags, const BlitEffect* effect) {
   if (font == nullptr) {

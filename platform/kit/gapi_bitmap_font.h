@@ -23,10 +23,6 @@ class CGapiBitmapFont : public CGapiSurface {
   // Height of the glyph rows (the image height minus the marker row); 0 before the image exists.
   int32_t GlyphHeight() const;
 
-  // Draws text with the first ink at x and the top of the glyph rows at y, through the colour
-  // key. Characters not in the font draw nothing and take no room.
-  HRESULT DrawLine(CGapiSurface& target, int32_t x, int32_t y, const wchar_t* text) const;
-
   // Indexed by the low 8 bits of the character code; 0 for characters not in the font.
   std::array<int32_t, 256> glyphLeft{};
   std::array<int32_t, 256> glyphWidth{};

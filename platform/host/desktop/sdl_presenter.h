@@ -57,7 +57,6 @@ class SdlPresenter {
   void RememberScale(int32_t scale);
   int32_t RememberedScale() const { return choices_.scale; }
 
-  bool VsyncPaced() const { return vsync_; }
   bool FullScreen() const { return choices_.fullScreen; }
   bool Smooth() const { return choices_.smooth; }
   Path PresentPath() const { return path_; }
