@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <string>
 
+#include "persist/save_location.h"
 #include "persist/settings_file.h"
 #include "platform/host/headless/headless_host.h"
-#include "platform/module_path.h"
 
 namespace {
 
@@ -58,13 +58,13 @@ void BM_LoadDataFile(benchmark::State& state, Kind kind) {
   }
   host::HeadlessHost device(host::HeadlessConfig{.executableFolder = folder});
   host::ScopedHost scoped(device);
-  ResetModulePathForTests();
+  ResetSaveLocationForTests();
   Make(folder + "/Tessarock.dat", kind);
   for (auto _ : state) {
     SettingsRecord record;
     benchmark::DoNotOptimize(ReadSettingsFile(record));
   }
-  ResetModulePathForTests();
+  ResetSaveLocationForTests();
   fs::remove_all(folder);
 }
 BENCHMARK_CAPTURE(BM_LoadDataFile, own_file, kOwnFile)->Unit(benchmark::kMicrosecond);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "persist/save_location.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/module_path.h"
 
@@ -24,7 +25,7 @@ class PersistFuzzFolder {
     }
     device_ = std::make_unique<host::HeadlessHost>(host::HeadlessConfig{.executableFolder = path_});
     host::InstallHost(device_.get());
-    ResetModulePathForTests();
+    ResetSaveLocationForTests();
   }
   ~PersistFuzzFolder() {
     host::InstallHost(nullptr);

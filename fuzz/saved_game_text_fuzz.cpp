@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "persist/code_page.h"
 #include "persist/saved_game_text.h"
-#include "platform/code_page.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/code_page.h"
+#include "persist/code_page.h"
 #include "platform/host/host.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/code_page.h"
+#include "persist/code_page.h"
 #include "platform/host/debug_trace.h"
 #include "platform/host/host.h"
 

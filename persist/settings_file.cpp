@@ -9,11 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "persist/code_page.h"
 #include "persist/config_file.h"
+#include "persist/save_location.h"
 #include "persist/saved_game_text.h"
-#include "platform/code_page.h"
 #include "platform/host/host.h"
-#include "platform/save_location.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "persist/save_location.h"
 #include "platform/host/host.h"
 #include "platform/host/utf8.h"
-#include "platform/save_location.h"
 
 void SettingsStore::Load(SettingsRecord& record) {
   if (unsaved_) {

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "platform/host/host.h"
-#include "platform/save_location.h"
 
 namespace {
 wchar_t g_folder[kModulePathLength] = {};
@@ -39,5 +38,4 @@ const wchar_t* ModulePath(const wchar_t* relative) {
 void ResetModulePathForTests() {
   g_folder[0] = L'\0';
   g_joined[0] = L'\0';
-  ResetSaveLocationForTests();
 }

@@ -13,5 +13,6 @@ const wchar_t* ModulePath(const wchar_t* relative);
 // The folder of the executable, as ModulePath joins it (worked out on the first call).
 std::wstring ModuleFolder();
 
-// Forgets the cached folder and the save location chosen for it (tests that move the executable between devices).
+// Forgets the cached folder (tests that move the executable between devices). A save location chosen
+// in it is forgotten with it by ResetSaveLocationForTests, which calls this.
 void ResetModulePathForTests();

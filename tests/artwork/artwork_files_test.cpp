@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "persist/reward_pack.h"
+#include "persist/save_location.h"
 #include "platform/kit/gapi_bitmap_font.h"
 #include "platform/kit/gapi_colour.h"
 #include "platform/kit/gapi_lib.h"
@@ -72,8 +73,8 @@ const char* const kProfiles[] = {"240x320", "240x240", "320x240", "176x220", "32
 
 class ArtworkFiles : public ::testing::Test {
  protected:
-  void SetUp() override { ResetModulePathForTests(); }
-  void TearDown() override { ResetModulePathForTests(); }
+  void SetUp() override { ResetSaveLocationForTests(); }
+  void TearDown() override { ResetSaveLocationForTests(); }
   CGapiLib library;
 };
 

@@ -11,6 +11,7 @@
 #include "game/block.h"
 #include "game/game_screen.h"
 #include "menus/menu_manager.h"
+#include "persist/save_location.h"
 #include "platform/error_state.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/input_state.h"
@@ -29,7 +30,7 @@ class GameFixture : public testing::Test {
  protected:
   explicit GameFixture(GameDevice device = {})
       : device_(test_support::HeadlessConfigFor(device, folder_.Path())), scoped_(device_) {
-    ResetModulePathForTests();
+    ResetSaveLocationForTests();
     ResetErrorStateForTests();
     ResetInputStateForTests();
     ResetSoundPlayerForTests();
@@ -45,7 +46,7 @@ class GameFixture : public testing::Test {
     ResetSoundPlayerForTests();
     ResetInputStateForTests();
     ResetErrorStateForTests();
-    ResetModulePathForTests();
+    ResetSaveLocationForTests();
   }
 
   GameScreen& game() { return menus_->gameScreen; }

@@ -8,6 +8,7 @@
 
 #include "app/framework/gapi_application.h"
 #include "menus/menu_manager.h"
+#include "persist/save_location.h"
 #include "platform/error_state.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/input_state.h"
@@ -32,7 +33,7 @@ class MenuFixture : public testing::Test {
  protected:
   explicit MenuFixture(MenuDevice device = {})
       : device_(test_support::HeadlessConfigFor(device, folder_.Path())), scoped_(device_) {
-    ResetModulePathForTests();
+    ResetSaveLocationForTests();
     ResetErrorStateForTests();
     ResetInputStateForTests();
     ResetSoundPlayerForTests();
@@ -46,7 +47,7 @@ class MenuFixture : public testing::Test {
     menus_.reset();
     app_.reset();
     ResetSoundPlayerForTests();
-    ResetModulePathForTests();
+    ResetSaveLocationForTests();
   }
 
   void SetScreen(int32_t width, int32_t height) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "persist/save_location.h"
 #include "platform/host/debug_trace.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/module_path.h"
@@ -46,11 +47,11 @@ class RewardPackTest : public ::testing::Test {
     std::filesystem::create_directories(folder_ + "/video");
     device_ = std::make_unique<host::HeadlessHost>(host::HeadlessConfig{.executableFolder = folder_});
     scoped_ = std::make_unique<host::ScopedHost>(*device_);
-    ResetModulePathForTests();
+    ResetSaveLocationForTests();
   }
   ~RewardPackTest() override {
     scoped_.reset();
-    ResetModulePathForTests();
+    ResetSaveLocationForTests();
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
   }

@@ -1,6 +1,6 @@
 // Where "Tessarock.dat" lives: the game folder when it takes files, else the player's own folder
 // (starting from the game folder's file), else nowhere, said once.
-#include "platform/save_location.h"
+#include "persist/save_location.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +13,13 @@
 
 #include "persist/settings_file.h"
 #include "platform/host/headless/headless_host.h"
-#include "platform/module_path.h"
 #include "tests/persist/temp_folder.h"
 
 namespace {
 
 class SaveLocationTest : public ::testing::Test {
  protected:
-  ~SaveLocationTest() override { ResetModulePathForTests(); }
+  ~SaveLocationTest() override { ResetSaveLocationForTests(); }
 
   // A device whose game folder and player folder take files only when the test says so; the
   // player folder lies two levels down, so its making is tried too.
@@ -37,7 +36,7 @@ class SaveLocationTest : public ::testing::Test {
     };
     device_ = std::make_unique<host::HeadlessHost>(config);
     scoped_ = std::make_unique<host::ScopedHost>(*device_);
-    ResetModulePathForTests();
+    ResetSaveLocationForTests();
   }
 
   std::string GameFile() const { return folder_.Path() + "/game/Tessarock.dat"; }

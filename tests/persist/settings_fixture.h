@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "persist/save_location.h"
 #include "platform/host/headless/headless_host.h"
 #include "platform/module_path.h"
 #include "tests/persist/temp_folder.h"
@@ -13,9 +14,9 @@
 class SettingsFixture : public ::testing::Test {
  protected:
   SettingsFixture() : device_(host::HeadlessConfig{.executableFolder = folder_.Path()}), scoped_(device_) {
-    ResetModulePathForTests();
+    ResetSaveLocationForTests();
   }
-  ~SettingsFixture() override { ResetModulePathForTests(); }
+  ~SettingsFixture() override { ResetSaveLocationForTests(); }
 
   void WriteDataFile(const std::string& text) const { folder_.Write("Tessarock.dat", text); }
   std::string DataFile() const { return folder_.Read("Tessarock.dat"); }

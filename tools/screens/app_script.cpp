@@ -3,12 +3,12 @@
 
 #include <memory>
 
+#include "persist/save_location.h"
 #include "platform/error_state.h"
 #include "platform/host/utf8.h"
 #include "platform/input_state.h"
 #include "platform/kit/gapi_timer.h"
 #include "platform/kit/image_encoder_png.h"
-#include "platform/module_path.h"
 #include "sound/mikmod_player.h"
 
 namespace screens {
@@ -46,7 +46,7 @@ host::HeadlessConfig AppScript::ConfigFor(const std::string& executableFolder, c
 }
 
 void AppScript::ResetProcessState() {
-  ResetModulePathForTests();
+  ResetSaveLocationForTests();
   ResetErrorStateForTests();
   ResetInputStateForTests();
   ResetSoundPlayerForTests();

@@ -1,5 +1,5 @@
 // The save location's one choice a run, and the notice when nothing can be saved.
-#include "platform/save_location.h"
+#include "persist/save_location.h"
 
 #include <filesystem>
 #include <system_error>
@@ -84,4 +84,7 @@ std::wstring SaveFileToWrite(const wchar_t* fileName) {
   return choice.folder == SaveFolder::None ? std::wstring() : Join(choice.path, fileName);
 }
 
-void ResetSaveLocationForTests() { g_choice = Choice{}; }
+void ResetSaveLocationForTests() {
+  g_choice = Choice{};
+  ResetModulePathForTests();
+}

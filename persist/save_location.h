@@ -24,5 +24,6 @@ SaveFolder ChosenSaveFolder();
 std::wstring SaveFileToRead(const wchar_t* fileName);
 std::wstring SaveFileToWrite(const wchar_t* fileName);
 
-// Forgets the choice (tests that change the device's folders). ResetModulePathForTests calls it.
+// Forgets the choice and the game folder it was made in (ResetModulePathForTests): tests that change
+// the device's folders or move the executable.
 void ResetSaveLocationForTests();

@@ -1,5 +1,5 @@
 // Windows-1252 both ways.
-#include "platform/code_page.h"
+#include "persist/code_page.h"
 
 #include <array>
 #include <cstdint>
