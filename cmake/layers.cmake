@@ -42,6 +42,9 @@ tess_layer(menus USES game persist sound ui ${tess_below_ui})
 tess_layer(app USES app/framework menus game persist sound ui ${tess_below_ui})
 # The executable's main makes the desktop's device (RunDevice) and runs the game on it.
 tess_entry_point(app/main.cpp USES platform/host/desktop)
+# The world table's server: the rules core and the replay's form, never a device (SDL, the
+# kit), sound or the menus.
+tess_layer(server USES game persist platform/host)
 # The tools: the generator stands alone; the screenshot tool plays the whole application on the
 # headless device.
 tess_layer(tools/artwork)
@@ -49,7 +52,7 @@ tess_layer(tools/screens USES app app/framework menus game persist sound ui ${te
 # Tests, benchmarks and fuzz targets reach whatever they test, every host included (the tests also
 # the generator's written tables, such as the levels of the mix, which they hold the generated data
 # to). The tests keep a folder for each folder they test.
-set(tess_everything tools/screens app app/framework menus game persist sound ui ${tess_below_ui} ${tess_hosts})
+set(tess_everything server tools/screens app app/framework menus game persist sound ui ${tess_below_ui} ${tess_hosts})
 tess_layer(tests SUBFOLDERS USES tools/artwork ${tess_everything})
 tess_layer(bench USES tests ${tess_everything})
 tess_layer(fuzz USES tests ${tess_everything})
@@ -57,7 +60,7 @@ tess_layer(fuzz USES tests ${tess_everything})
 # The outside libraries each have one home in the game's own layers (the tools, tests, benchmarks
 # and fuzz targets, which are not the game, may reach them too): for each, the regex of its header
 # names and the regex of the files allowed to include them.
-set(TESS_LIBRARIES sdl emscripten mikmod images)
+set(TESS_LIBRARIES sdl emscripten mikmod images server)
 set(TESS_LIBRARY_HEADERS_sdl "^SDL")
 set(TESS_LIBRARY_HOME_sdl "^platform/host/desktop/")
 set(TESS_LIBRARY_HEADERS_emscripten "^emscripten")
@@ -66,4 +69,7 @@ set(TESS_LIBRARY_HEADERS_mikmod "^mikmod")
 set(TESS_LIBRARY_HOME_mikmod "^sound/")
 set(TESS_LIBRARY_HEADERS_images "^(png|pngconf|jpeglib|jerror)\\.h$")
 set(TESS_LIBRARY_HOME_images "^platform/kit/image_(de|en)coder_")
+# The server's own libraries: HTTP (Boost), the databases, JSON and digests.
+set(TESS_LIBRARY_HEADERS_server "^(boost/|sqlite3\\.h$|libpq-fe\\.h$|nlohmann/|openssl/)")
+set(TESS_LIBRARY_HOME_server "^server/")
 set(TESS_LIBRARY_FREE_FOLDERS tools/artwork tools/screens tests bench fuzz)

@@ -48,6 +48,7 @@ set(TESSAROCK_WEB_TEST_LINK_OPTIONS ${TESSAROCK_WEB_NODE_LINK_OPTIONS} -O1)
 # with the reason each is left out.
 set(TESSAROCK_WEB_SKIPPED_TESTS
   "tests/host/single_instance_test.cpp: the web has no Unix sockets and no second copy to find, so the check is not built there"
+  "tests/server: tessarock-server is a native program (sockets, SQLite and PostgreSQL, processes) that is never built for the browser; the page it serves is tested in Chromium"
   "tests/install: it installs the desktop game with cmake --install and builds its Debian package, which a browser has neither of"
   "tests/app/single_copy_test.cpp: it starts the real executable ten times as processes, and in a browser there is one page and no second copy"
   "tests/persist/settings_file_crash_test.cpp: it kills forked children mid-save, and WebAssembly has no processes to fork"

@@ -9,7 +9,7 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 # ninja configures it again by itself when the build files changed.
 if [ ! -f "$top/build/build.ninja" ]; then
   cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTESSAROCK_TESTS=OFF -DTESSAROCK_BENCH=OFF >/dev/null
+    -DTESSAROCK_TESTS=OFF -DTESSAROCK_BENCH=OFF -DTESSAROCK_SERVER=OFF >/dev/null
 fi
 ninja -C "$top/build" --quiet tessarock tessarock_data
 exec "$top/build/Tessarock/tessarock" "$@"

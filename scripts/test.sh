@@ -61,6 +61,9 @@ sed 's/^/  /' "$top/build-web/skipped_tests.txt"
 # The browser test compares the page's pictures with the native headless screenshots.
 ninja -C "$top/build" screens >/dev/null
 python3 -u "$top/tests/web/browser_test.py" "$top/build-web/site" "$top/build/screens" | tee "$top/build-web/browser.log"
+# The same site served by tessarock-server, under its Content-Security-Policy.
+python3 -u "$top/tests/server/server_browser_test.py" "$top/build/server/tessarock-server" "$top/build-web/site" |
+  tee "$top/build-web/server_browser.log"
 
 total=0
 for log in "$top/build/ctest.log" "$top/build-asan/ctest.log" "$top/build-web/ctest.log"; do
@@ -69,5 +72,7 @@ for log in "$top/build/ctest.log" "$top/build-asan/ctest.log" "$top/build-web/ct
 done
 browser="$(sed -n 's/^browser: \([0-9]*\) passed.*/\1/p' "$top/build-web/browser.log" | tail -n 1)"
 total=$((total + ${browser:-0}))
+server_browser="$(sed -n 's/^server browser: \([0-9]*\) passed.*/\1/p' "$top/build-web/server_browser.log" | tail -n 1)"
+total=$((total + ${server_browser:-0}))
 echo "all builds, tests and fuzz targets passed"
 echo "ctest: ${total} passed, 0 failed"

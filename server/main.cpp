@@ -1,0 +1,140 @@
+// tessarock-server: serves the web edition's site and keeps the world table of today's game.
+#include <signal.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "server/http_server.h"
+#include "server/score_store.h"
+#include "server/server_log.h"
+#include "server/site.h"
+#include "server/world_table.h"
+
+namespace {
+constexpr const char* kUsage =
+    "usage: tessarock-server [--listen HOST:PORT] [--database PATH | --database postgresql://...]\n"
+    "                        [--site FOLDER] [--threads N]\n"
+    "  --listen    the address to take requests on (default 127.0.0.1:8000; [::1]:8000 for IPv6)\n"
+    "  --database  an SQLite file (default $XDG_DATA_HOME/tessarock-server/world.sqlite) or a\n"
+    "              PostgreSQL address, which several servers may share\n"
+    "  --site      the web edition's folder to serve (scripts/web.sh --build-only writes build-web/site)\n"
+    "  --threads   threads answering requests (default: one a core)\n";
+
+struct Options {
+  std::string host = "127.0.0.1";
+  uint16_t port = 8000;
+  std::string database;
+  std::string site;
+  int threads = 0;
+};
+
+bool ParseListen(const std::string& text, Options& options) {
+  const std::size_t colon = text.rfind(':');
+  if (colon == std::string::npos || colon + 1 == text.size() || text.size() - colon > 6) {
+    return false;
+  }
+  std::string host = text.substr(0, colon);
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+    host = host.substr(1, host.size() - 2);
+  }
+  const std::string port = text.substr(colon + 1);
+  if (host.empty() || port.find_first_not_of("0123456789") != std::string::npos || std::stoi(port) > 65535) {
+    return false;
+  }
+  options.host = host;
+  options.port = static_cast<uint16_t>(std::stoi(port));
+  return true;
+}
+
+bool ParseArguments(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (argument == "--listen" && has_value) {
+      if (!ParseListen(argv[++i], options)) {
+        std::fprintf(stderr, "tessarock-server: --listen takes HOST:PORT, not %s\n", argv[i]);
+        return false;
+      }
+    } else if (argument == "--database" && has_value) {
+      options.database = argv[++i];
+    } else if (argument == "--site" && has_value) {
+      options.site = argv[++i];
+    } else if (argument == "--threads" && has_value) {
+      const std::string count = argv[++i];
+      if (count.empty() || count.size() > 3 || count.find_first_not_of("0123456789") != std::string::npos ||
+          std::stoi(count) < 1) {
+        std::fprintf(stderr, "tessarock-server: --threads takes a number from 1 to 999\n");
+        return false;
+      }
+      options.threads = std::stoi(count);
+    } else {
+      std::fprintf(stderr, "tessarock-server: unknown option %s\n%s", argument.c_str(), kUsage);
+      return false;
+    }
+  }
+  return true;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  Options options;
+  if (!ParseArguments(argc, argv, options)) {
+    return 2;
+  }
+  if (options.threads == 0) {
+    options.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  }
+  if (options.database.empty()) {
+    options.database = DefaultDatabasePath();
+  }
+  // The signals that end the server are taken by one thread of its own, never by a worker.
+  sigset_t ending;
+  sigemptyset(&ending);
+  sigaddset(&ending, SIGINT);
+  sigaddset(&ending, SIGTERM);
+  sigaddset(&ending, SIGHUP);
+  pthread_sigmask(SIG_BLOCK, &ending, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  std::string error;
+  Site site;
+  if (!options.site.empty() && !site.Load(options.site, error)) {
+    std::fprintf(stderr, "tessarock-server: %s\n", error.c_str());
+    return 1;
+  }
+  std::unique_ptr<ScoreStore> store = OpenScoreStore(options.database, options.threads + 1, error);
+  if (!store) {
+    std::fprintf(stderr, "tessarock-server: %s\n", error.c_str());
+    return 1;
+  }
+  SystemClock clock;
+  WorldTable table(site, *store, nullptr, clock);
+  HttpServer server(table, HttpLimits{});
+  if (!server.Listen(options.host, options.port, error)) {
+    std::fprintf(stderr, "tessarock-server: %s\n", error.c_str());
+    return 1;
+  }
+  const bool postgres = options.database.find("://") != std::string::npos;
+  ServerLog::Write("listening",
+                   {{"address", options.host},
+                    {"port", server.Port()},
+                    {"threads", options.threads},
+                    {"database", postgres ? "postgresql" : options.database},
+                    {"site", options.site.empty() ? nlohmann::json(nullptr) : nlohmann::json(options.site)}});
+  std::thread stopper([&server, ending] {
+    int signal_number = 0;
+    sigwait(&ending, &signal_number);
+    ServerLog::Write("stopping", {{"signal", signal_number}});
+    server.Stop();
+  });
+  server.Run(options.threads);
+  // Run ends only by Stop: the stopper has taken its signal.
+  stopper.join();
+  return 0;
+}

@@ -1,0 +1,304 @@
+#include "server/world_table.h"
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+
+#include "server/server_log.h"
+#include "server/world_day.h"
+
+namespace http = boost::beast::http;
+using nlohmann::json;
+
+int64_t SystemClock::NowMs() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+bool ValidPlayerName(const std::string& name) {
+  if (name.empty() || name.size() > 8) {
+    return false;
+  }
+  bool letter = false;
+  for (char c : name) {
+    if (c != ' ' && (c < 'A' || c > 'Z')) {
+      return false;
+    }
+    letter = letter || c != ' ';
+  }
+  return letter;
+}
+
+bool DecodeBase64(const std::string& text, std::string& bytes) {
+  auto value = [](char c) -> int {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+  };
+  if (text.size() % 4 != 0) {
+    return false;
+  }
+  bytes.clear();
+  bytes.reserve(text.size() / 4 * 3);
+  for (std::size_t i = 0; i < text.size(); i += 4) {
+    const bool last = i + 4 == text.size();
+    const int pad = last ? (text[i + 3] == '=') + (text[i + 2] == '=') : 0;
+    if (pad == 1 && text[i + 2] == '=') {
+      return false;
+    }
+    int digits[4];
+    for (int k = 0; k < 4 - pad; ++k) {
+      digits[k] = value(text[i + static_cast<std::size_t>(k)]);
+      if (digits[k] < 0) {
+        return false;
+      }
+    }
+    for (int k = 4 - pad; k < 4; ++k) {
+      digits[k] = 0;
+    }
+    const uint32_t triple = (static_cast<uint32_t>(digits[0]) << 18) | (static_cast<uint32_t>(digits[1]) << 12) |
+                            (static_cast<uint32_t>(digits[2]) << 6) | static_cast<uint32_t>(digits[3]);
+    bytes += static_cast<char>(triple >> 16);
+    if (pad < 2) bytes += static_cast<char>((triple >> 8) & 0xFF);
+    if (pad < 1) bytes += static_cast<char>(triple & 0xFF);
+  }
+  return true;
+}
+
+namespace {
+HttpResponse JsonResponse(http::status status, const json& body) {
+  HttpResponse response{status, 11};
+  response.set(http::field::content_type, "application/json");
+  response.set(http::field::cache_control, "no-cache");
+  response.body() = body.dump(-1, ' ', false, json::error_handler_t::replace);
+  response.prepare_payload();
+  return response;
+}
+
+HttpResponse Refusal(http::status status, const std::string& message) {
+  return JsonResponse(status, json{{"error", message}});
+}
+
+HttpResponse Unavailable() {
+  HttpResponse response =
+      Refusal(http::status::service_unavailable, "The world table's database cannot be reached now; try again soon.");
+  response.set(http::field::retry_after, "5");
+  return response;
+}
+
+json EntryJson(const ScoreEntry& entry) {
+  return json{{"id", entry.id},       {"rank", entry.rank},   {"name", entry.name},
+              {"score", entry.score}, {"level", entry.level}, {"day", entry.day}};
+}
+
+// The id of "?id=N" (digits only, at most 18), 0 when absent, -1 when malformed.
+int64_t QueryId(const std::string& query) {
+  if (query.empty()) {
+    return 0;
+  }
+  if (query.rfind("id=", 0) != 0 || query.size() == 3 || query.size() > 21 ||
+      query.find_first_not_of("0123456789", 3) != std::string::npos) {
+    return -1;
+  }
+  return std::stoll(query.substr(3));
+}
+
+int64_t PathId(const std::string& text) {
+  if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) {
+    return -1;
+  }
+  return std::stoll(text);
+}
+}  // namespace
+
+WorldTable::WorldTable(const Site& site, ScoreStore& store, const ReplayCheck* check, const ServerClock& clock,
+                       WorldTableOptions options)
+    : site_(site),
+      store_(store),
+      check_(check),
+      clock_(clock),
+      options_(options),
+      submissions_(options.submissions_per_minute, options.submission_burst),
+      policy_(site.SecurityPolicy()) {}
+
+HttpResponse WorldTable::Handle(const HttpRequest& request, const std::string& address) {
+  const auto started = std::chrono::steady_clock::now();
+  HttpResponse response = Route(request, address);
+  AddSecurityHeaders(response, policy_);
+  const std::string target(request.target());
+  if (target.rfind("/api/", 0) == 0 || response.result_int() >= 400) {
+    ServerLog::Write(
+        "request",
+        {{"address", address},
+         {"method", std::string(request.method_string())},
+         {"path", target.substr(0, 200)},
+         {"status", response.result_int()},
+         {"ms", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count()}});
+  }
+  return response;
+}
+
+HttpResponse WorldTable::Route(const HttpRequest& request, const std::string& address) {
+  const std::string target(request.target());
+  if (target.rfind("/api/", 0) != 0) {
+    if (site_.Empty()) {
+      return TextResponse(http::status::not_found, "This server has no site to serve, only its /api/.");
+    }
+    return site_.Answer(request);
+  }
+  const std::size_t question = target.find('?');
+  const std::string path = target.substr(0, question);
+  const std::string query = question == std::string::npos ? "" : target.substr(question + 1);
+  const bool get = request.method() == http::verb::get;
+  if (path == "/api/today") {
+    if (get) {
+      return Table(UtcDay(clock_.NowMs() / 1000), query);
+    }
+    if (request.method() == http::verb::post && check_) {
+      return Submit(request, address);
+    }
+  } else if (path.rfind("/api/day/", 0) == 0) {
+    const std::string day = path.substr(9);
+    if (!ValidDay(day)) {
+      return Refusal(http::status::not_found, "A day is written YYYY-MM-DD.");
+    }
+    if (get) {
+      return Table(day, query);
+    }
+  } else if (path.rfind("/api/replay/", 0) == 0) {
+    if (get) {
+      return StoredReplay(path.substr(12));
+    }
+  } else {
+    return Refusal(http::status::not_found, "No such part of the API.");
+  }
+  HttpResponse response = Refusal(http::status::method_not_allowed, "That method does not reach this address.");
+  response.set(http::field::allow, path == "/api/today" && check_ ? "GET, POST" : "GET");
+  return response;
+}
+
+HttpResponse WorldTable::Table(const std::string& day, const std::string& query) {
+  const int64_t id = QueryId(query);
+  if (id < 0) {
+    return Refusal(http::status::bad_request, "The only question here is ?id=N, a submission's number.");
+  }
+  std::vector<ScoreEntry> entries;
+  if (store_.Top(day, options_.top, entries) != StoreStatus::Ok) {
+    return Unavailable();
+  }
+  json body{{"day", day}, {"entries", json::array()}};
+  for (const ScoreEntry& entry : entries) {
+    body["entries"].push_back(EntryJson(entry));
+  }
+  if (id > 0) {
+    ScoreEntry entry;
+    const StoreStatus found = store_.Find(id, entry);
+    if (found == StoreStatus::Unavailable) {
+      return Unavailable();
+    }
+    if (found == StoreStatus::Ok && entry.day == day) {
+      body["you"] = EntryJson(entry);
+    }
+  }
+  return JsonResponse(http::status::ok, body);
+}
+
+HttpResponse WorldTable::StoredReplay(const std::string& text) {
+  const int64_t id = PathId(text);
+  if (id <= 0) {
+    return Refusal(http::status::not_found, "A replay is asked for by its submission's number.");
+  }
+  std::string replay;
+  const StoreStatus found = store_.Replay(id, replay);
+  if (found == StoreStatus::Unavailable) {
+    return Unavailable();
+  }
+  if (found == StoreStatus::NotFound) {
+    return Refusal(http::status::not_found, "No submission has that number.");
+  }
+  HttpResponse response{http::status::ok, 11};
+  response.set(http::field::content_type, "application/octet-stream");
+  // A stored replay never changes.
+  response.set(http::field::cache_control, "public, max-age=31536000, immutable");
+  response.set(http::field::content_disposition,
+               "attachment; filename=\"tessarock-" + std::to_string(id) + ".replay\"");
+  response.body() = std::move(replay);
+  response.prepare_payload();
+  return response;
+}
+
+HttpResponse WorldTable::Submit(const HttpRequest& request, const std::string& address) {
+  if (!submissions_.Take(address, clock_.NowMs())) {
+    HttpResponse response =
+        Refusal(http::status::too_many_requests, "Too many submissions from this address; wait a minute.");
+    response.set(http::field::retry_after, "60");
+    return response;
+  }
+  const json body = json::parse(request.body(), nullptr, false);
+  if (body.is_discarded() || !body.is_object()) {
+    return Refusal(http::status::bad_request, "The body is not a JSON object.");
+  }
+  const auto name = body.find("name");
+  const auto replay_text = body.find("replay");
+  if (name == body.end() || !name->is_string() || replay_text == body.end() || !replay_text->is_string()) {
+    return Refusal(http::status::bad_request, "A submission is {\"name\": ..., \"replay\": base64 of the replay}.");
+  }
+  const std::string player = name->get<std::string>();
+  if (!ValidPlayerName(player)) {
+    return Refusal(http::status::unprocessable_entity,
+                   "A name is 1 to 8 of the capitals A to Z and spaces, with a letter among them.");
+  }
+  const std::string& encoded = replay_text->get_ref<const std::string&>();
+  if (encoded.size() > (options_.replay_bytes + 2) / 3 * 4) {
+    return Refusal(http::status::payload_too_large, "The replay is larger than any real game's.");
+  }
+  std::string replay;
+  if (!DecodeBase64(encoded, replay)) {
+    return Refusal(http::status::bad_request, "The replay is not base64.");
+  }
+  const std::vector<std::string> days = DaysTakenAt(clock_.NowMs() / 1000);
+  const ReplayCheckResult checked = check_->Check(replay, days);
+  switch (checked.verdict) {
+    case ReplayVerdict::Accepted:
+      break;
+    case ReplayVerdict::Unreadable:
+      return Refusal(http::status::unprocessable_entity, "The replay cannot be read: " + checked.detail);
+    case ReplayVerdict::TooLong:
+      return Refusal(http::status::payload_too_large, "The replay is past the caps of a game: " + checked.detail);
+    case ReplayVerdict::NotEnded:
+      return Refusal(http::status::unprocessable_entity,
+                     "Played through, the replay does not reach the end it records: " + checked.detail);
+    case ReplayVerdict::Differs:
+      return Refusal(http::status::unprocessable_entity,
+                     "Played through, the replay ends on another score or field than it records: " + checked.detail);
+    case ReplayVerdict::OtherDay:
+      return Refusal(http::status::unprocessable_entity, "The replay is not of today's game" +
+                                                             std::string(days.size() > 1 ? " or yesterday's" : "") +
+                                                             " (" + days.front() + ").");
+  }
+  NewScore score;
+  score.day = checked.day;
+  score.name = player;
+  score.score = checked.score;
+  score.level = checked.level;
+  score.field_hash = checked.field_hash;
+  score.replay = std::move(replay);
+  score.replay_key = checked.key;
+  int64_t id = 0;
+  const StoreStatus added = store_.Add(score, id);
+  if (added == StoreStatus::Unavailable) {
+    return Unavailable();
+  }
+  if (added == StoreStatus::Duplicate) {
+    return JsonResponse(http::status::conflict, json{{"error", "This game is stored already."}, {"id", id}});
+  }
+  ScoreEntry entry;
+  if (store_.Find(id, entry) != StoreStatus::Ok) {
+    // Stored all the same: the answer says so without the rank.
+    entry = ScoreEntry{id, score.day, score.name, score.score, score.level, 0};
+  }
+  ServerLog::Write("stored", {{"id", id}, {"day", score.day}, {"score", score.score}, {"address", address}});
+  return JsonResponse(http::status::created, EntryJson(entry));
+}
