@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
-std::string UtcDay(int64_t unix_seconds) {
+std::string UtcDayText(int64_t unix_seconds) {
   using namespace std::chrono;
   const year_month_day date{floor<days>(sys_seconds{seconds{unix_seconds}})};
   char text[16];
@@ -13,10 +13,10 @@ std::string UtcDay(int64_t unix_seconds) {
 }
 
 std::vector<std::string> DaysTakenAt(int64_t unix_seconds) {
-  std::vector<std::string> days{UtcDay(unix_seconds)};
+  std::vector<std::string> days{UtcDayText(unix_seconds)};
   const int64_t into_today = ((unix_seconds % 86'400) + 86'400) % 86'400;
   if (into_today < kYesterdayUntilHourUtc * 3'600) {
-    days.push_back(UtcDay(unix_seconds - 86'400));
+    days.push_back(UtcDayText(unix_seconds - 86'400));
   }
   return days;
 }

@@ -10,7 +10,7 @@
 constexpr int kYesterdayUntilHourUtc = 14;
 
 // "YYYY-MM-DD" of the UTC day a moment (Unix seconds) falls on.
-std::string UtcDay(int64_t unix_seconds);
+std::string UtcDayText(int64_t unix_seconds);
 // Today's day, then yesterday's while its window is open.
 std::vector<std::string> DaysTakenAt(int64_t unix_seconds);
 // True for a real calendar day written YYYY-MM-DD (1970 to 9999).

@@ -154,7 +154,7 @@ HttpResponse WorldTable::Route(const HttpRequest& request, const std::string& ad
   const bool get = request.method() == http::verb::get;
   if (path == "/api/today") {
     if (get) {
-      return Table(UtcDay(clock_.NowMs() / 1000), query);
+      return Table(UtcDayText(clock_.NowMs() / 1000), query);
     }
     if (request.method() == http::verb::post && check_) {
       return Submit(request, address);

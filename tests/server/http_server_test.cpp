@@ -4,18 +4,16 @@
 // connection, and kept-alive connections go on answering.
 #include "server/http_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-
 #include <chrono>
 #include <thread>
 
+#include "tests/server/loopback_client.h"
 #include "tests/server/server_test_support.h"
 
 namespace http = boost::beast::http;
 using namespace std::chrono_literals;
+using server_test::RawClient;
+using server_test::StatusOf;
 
 namespace {
 class EchoHandler : public HttpHandler {
@@ -25,79 +23,6 @@ class EchoHandler : public HttpHandler {
   }
 };
 
-// A raw client: what it sends is exactly the bytes given, so it can send what no library would.
-class RawClient {
- public:
-  explicit RawClient(uint16_t port) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  }
-  ~RawClient() { ::close(fd_); }
-  RawClient(const RawClient&) = delete;
-  RawClient& operator=(const RawClient&) = delete;
-
-  bool connected() const { return connected_; }
-  bool Send(const std::string& bytes) {
-    return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
-  }
-  // Everything until the server closes or the time is up.
-  std::string ReadAll(std::chrono::milliseconds within = 5s) {
-    std::string bytes;
-    const auto deadline = std::chrono::steady_clock::now() + within;
-    while (std::chrono::steady_clock::now() < deadline) {
-      pollfd waiting{fd_, POLLIN, 0};
-      if (::poll(&waiting, 1, 50) <= 0) {
-        continue;
-      }
-      char chunk[4096];
-      const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
-      if (n <= 0) {
-        closed_ = true;
-        break;
-      }
-      bytes.append(chunk, static_cast<std::size_t>(n));
-    }
-    return bytes;
-  }
-  // One whole answer on a kept connection (a head and its Content-Length of body).
-  std::string ReadAnswer(std::chrono::milliseconds within = 5s) {
-    std::string bytes;
-    const auto deadline = std::chrono::steady_clock::now() + within;
-    while (std::chrono::steady_clock::now() < deadline) {
-      const std::size_t end = bytes.find("\r\n\r\n");
-      if (end != std::string::npos) {
-        const std::size_t length_at = bytes.find("Content-Length: ");
-        const std::size_t length = length_at == std::string::npos ? 0 : std::stoul(bytes.substr(length_at + 16));
-        if (bytes.size() >= end + 4 + length) {
-          return bytes;
-        }
-      }
-      pollfd waiting{fd_, POLLIN, 0};
-      if (::poll(&waiting, 1, 50) <= 0) {
-        continue;
-      }
-      char chunk[4096];
-      const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
-      if (n <= 0) {
-        break;
-      }
-      bytes.append(chunk, static_cast<std::size_t>(n));
-    }
-    return bytes;
-  }
-  bool closed() const { return closed_; }
-
- private:
-  int fd_ = -1;
-  bool connected_ = false;
-  bool closed_ = false;
-};
-
-int StatusOf(const std::string& answer) { return answer.size() > 12 ? std::atoi(answer.c_str() + 9) : 0; }
 }  // namespace
 
 class HttpServerTest : public ::testing::Test {

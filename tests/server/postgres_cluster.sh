@@ -30,6 +30,7 @@ case "$action" in
     ;;
   restart)
     as_owner "$bin/pg_ctl" -D "$folder/data" -m fast -w stop >/dev/null
+    sleep "${TESSAROCK_POSTGRES_DOWN_SECONDS:-0}"
     port="$(cat "$folder/port")"
     ;;
   stop)
