@@ -80,8 +80,8 @@ class ServerProcess {
   ServerProcess(const std::string& database, uint16_t port, int threads) : port_(port) {
     const std::string listen = "127.0.0.1:" + std::to_string(port);
     const std::string thread_count = std::to_string(threads);
-    std::vector<std::string> words = {TESSAROCK_SERVER_EXECUTABLE, "--listen", listen, "--database", database,
-                                      "--threads", thread_count};
+    std::vector<std::string> words = {
+        TESSAROCK_SERVER_EXECUTABLE, "--listen", listen, "--database", database, "--threads", thread_count};
     std::vector<char*> argv;
     for (auto& word : words) {
       argv.push_back(word.data());
@@ -169,8 +169,8 @@ class PostgresCluster {
  public:
   PostgresCluster() {
     folder_ = fs::temp_directory_path() / ("tessarock-bench-pg-" + std::to_string(getpid()));
-    const std::string command = "TESSAROCK_POSTGRES_FSYNC=on " + std::string(TESSAROCK_POSTGRES_CLUSTER_SCRIPT) +
-                                " start " + folder_.string();
+    const std::string command =
+        "TESSAROCK_POSTGRES_FSYNC=on " + std::string(TESSAROCK_POSTGRES_CLUSTER_SCRIPT) + " start " + folder_.string();
     if (std::system(command.c_str()) == 0) {
       std::ifstream(folder_ / "url") >> url_;
     }

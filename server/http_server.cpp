@@ -1,6 +1,7 @@
 #include "server/http_server.h"
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <map>
@@ -166,6 +167,7 @@ class HttpServer::Impl {
   // each of them gives its count back above.
   asio::io_context context_;
   tcp::acceptor acceptor_;
+  asio::steady_timer accept_pause_{context_};
   uint16_t port_ = 0;
 };
 
@@ -265,16 +267,26 @@ void HttpServer::Impl::Accept() {
     if (error == asio::error::operation_aborted) {
       return;
     }
-    if (!error) {
-      beast::error_code peer_error;
-      const auto peer = socket.remote_endpoint(peer_error);
-      if (!peer_error) {
-        std::string address = peer.address().to_string();
-        if (Admit(address)) {
-          std::make_shared<Session>(*this, std::move(socket), std::move(address))->Start();
-        } else {
-          socket.close(peer_error);
+    if (error) {
+      // Out of descriptors or memory: accepting again at once would only spin. A moment later
+      // some connection will have ended.
+      ServerLog::Write("accept_failed", {{"why", error.message()}});
+      accept_pause_.expires_after(std::chrono::milliseconds(100));
+      accept_pause_.async_wait([this](beast::error_code wait_error) {
+        if (!wait_error) {
+          Accept();
         }
+      });
+      return;
+    }
+    beast::error_code peer_error;
+    const auto peer = socket.remote_endpoint(peer_error);
+    if (!peer_error) {
+      std::string address = peer.address().to_string();
+      if (Admit(address)) {
+        std::make_shared<Session>(*this, std::move(socket), std::move(address))->Start();
+      } else {
+        socket.close(peer_error);
       }
     }
     Accept();

@@ -1,6 +1,8 @@
 // tessarock-server: serves the web edition's site and keeps the world table of today's game.
 #include <signal.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -102,6 +104,19 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &ending, nullptr);
   signal(SIGPIPE, SIG_IGN);
 
+  // Every connection is a descriptor: take all the system allows, and keep the connections well
+  // inside it (the databases and the site need some too).
+  HttpLimits limits;
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+    getrlimit(RLIMIT_NOFILE, &files);
+    if (files.rlim_cur != RLIM_INFINITY) {
+      limits.connections = std::min<std::size_t>(limits.connections, files.rlim_cur > 128 ? files.rlim_cur - 96 : 32);
+    }
+  }
+
   std::string error;
   Site site;
   if (!options.site.empty() && !site.Load(options.site, error)) {
@@ -115,7 +130,7 @@ int main(int argc, char** argv) {
   }
   SystemClock clock;
   WorldTable table(site, *store, nullptr, clock);
-  HttpServer server(table, HttpLimits{});
+  HttpServer server(table, limits);
   if (!server.Listen(options.host, options.port, error)) {
     std::fprintf(stderr, "tessarock-server: %s\n", error.c_str());
     return 1;

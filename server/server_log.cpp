@@ -24,7 +24,8 @@ std::string UtcNow() {
 }  // namespace
 
 void ServerLog::Write(std::string_view event, nlohmann::json fields) {
-  nlohmann::json line = nlohmann::json::object();
+  // Time and event first, as a reader looks for them; then the fields in their own order.
+  nlohmann::ordered_json line = nlohmann::ordered_json::object();
   line["time"] = UtcNow();
   line["event"] = std::string(event);
   if (fields.is_object()) {
@@ -33,7 +34,7 @@ void ServerLog::Write(std::string_view event, nlohmann::json fields) {
     }
   }
   // Replace, never throw, on bytes that are not UTF-8 (a client's path, say).
-  const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  const std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   if (g_quiet.load()) {
     return;
   }
