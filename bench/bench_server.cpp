@@ -176,7 +176,9 @@ class PostgresCluster {
     }
   }
   ~PostgresCluster() {
-    std::system((std::string(TESSAROCK_POSTGRES_CLUSTER_SCRIPT) + " stop " + folder_.string()).c_str());
+    const int stopped =
+        std::system((std::string(TESSAROCK_POSTGRES_CLUSTER_SCRIPT) + " stop " + folder_.string()).c_str());
+    static_cast<void>(stopped);
   }
   PostgresCluster(const PostgresCluster&) = delete;
   PostgresCluster& operator=(const PostgresCluster&) = delete;
