@@ -72,7 +72,9 @@ TEST_F(FileWriteTest, APlantedLinkUnderTheOldTemporaryNameLeavesItsTargetByteFor
   }
   // The desktop's choices go the same way, through their own save.
   std::string error;
-  ASSERT_TRUE(host::SaveDesktopChoices(folder_, host::DesktopChoices{2, false, false}, error)) << error;
+  host::DesktopChoices choices;
+  choices.scale = 2;
+  ASSERT_TRUE(host::SaveDesktopChoices(folder_, choices, error)) << error;
   EXPECT_EQ(Read(victim), "the victim's own bytes\n");
   EXPECT_EQ(Names(), (std::vector<std::string>{"Tessarock.dat", "Tessarock.dat.tmp", "desktop.conf", "desktop.conf.tmp",
                                                "victim"}));
