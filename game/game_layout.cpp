@@ -79,6 +79,22 @@ constexpr LayoutEntry kLayouts[] = {
     kLargeLayout,
 };
 
+bool Overlaps(const ScreenRect& a, const ScreenRect& b) {
+  return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height && b.top < a.top + a.height;
+}
+
+// A button that would be drawn over the field or the waiting line stands beside them instead, on
+// the nearer side; where that room is one pixel narrower than the button, the screen's edge cuts
+// its outer column.
+ScreenRect BesidePlay(ScreenRect button, const ScreenRect& field, const ScreenRect& waitingLine) {
+  if (!Overlaps(button, field) && !Overlaps(button, waitingLine)) {
+    return button;
+  }
+  const bool leftHalf = button.left + button.width / 2 < field.left + field.width / 2;
+  button.left = leftHalf ? field.left - button.width : field.left + field.width;
+  return button;
+}
+
 }  // namespace
 
 const LayoutEntry& LayoutEntryFor(ScreenProfile profile) { return kLayouts[static_cast<size_t>(profile)]; }
@@ -113,13 +129,23 @@ GameLayout MakeGameLayout(int32_t width, int32_t height, ScreenProfile profile, 
   } else {
     places.mute = ScreenRect{width - 22, height - 44, bw, bh};
     places.quit = ScreenRect{width - 22, height - 24, bw, bh};
+    const int32_t lineBottom = places.waitingLine.top + places.waitingLine.height;
+    if (Overlaps(places.mute, places.waitingLine)) {
+      // 176 x 220: the pair's upper button would sit on the waiting line's last blocks; both move
+      // down between the line and the screen's bottom edge.
+      places.mute.top = lineBottom + 1;
+      places.quit.top = height - bh;
+    }
   }
+  places.mute = BesidePlay(places.mute, places.field, places.waitingLine);
+  places.quit = BesidePlay(places.quit, places.field, places.waitingLine);
   places.muteDrawn = places.mute;
   places.quitDrawn = places.quit;
   if (smartphone) {
     const int32_t top = height - sizes.quitPictureHeight - 3;
-    places.muteDrawn = ScreenRect{10, top, bw, bh};
-    places.quitDrawn = ScreenRect{width - sizes.quitPictureWidth - 10, top, bw, bh};
+    places.muteDrawn = BesidePlay(ScreenRect{10, top, bw, bh}, places.field, places.waitingLine);
+    places.quitDrawn =
+        BesidePlay(ScreenRect{width - sizes.quitPictureWidth - 10, top, bw, bh}, places.field, places.waitingLine);
   }
 
   places.messageTop = (fieldBottom - sizes.messagePanelHeight) / 2;

@@ -17,9 +17,11 @@ TEST(GameLayoutTest, EverySizePlacesTheFieldTheWaitingLineAndTheButtons) {
   };
   const Case cases[] = {
       {240, 320, {0, 0, 240, 240}, 247, {218, 276, 16, 16}, {218, 296, 16, 16}},
-      {240, 240, {15, 0, 210, 210}, 218, {224, 0, 16, 16}, {224, 16, 16, 16}},
+      // Beside the field, not over its last column: the screen's edge cuts the buttons' last one.
+      {240, 240, {15, 0, 210, 210}, 218, {225, 0, 16, 16}, {225, 16, 16, 16}},
       {320, 240, {15, 0, 210, 210}, 217, {298, 196, 14, 14}, {298, 216, 14, 14}},
-      {176, 220, {5, 0, 165, 165}, 174, {154, 176, 16, 16}, {154, 196, 16, 16}},
+      // Under the waiting line, not on its last blocks.
+      {176, 220, {5, 0, 165, 165}, 174, {154, 186, 16, 16}, {154, 204, 16, 16}},
       {320, 320, {0, 0, 240, 240}, 247, {298, 276, 16, 16}, {298, 296, 16, 16}},
   };
   for (const Case& c : cases) {
@@ -41,7 +43,7 @@ TEST(GameLayoutTest, ASmartphoneDrawsItsButtonsOverTheSoftKeysAndTheQuestionSits
   EXPECT_EQ(places.muteDrawn.left, 10);
   EXPECT_EQ(places.muteDrawn.top, 220 - 32 - 3);
   EXPECT_EQ(places.quitDrawn.left, 176 - 16 - 10);
-  EXPECT_EQ(places.mute, (ScreenRect{154, 176, 16, 16})) << "the stylus still finds them in their rectangles";
+  EXPECT_EQ(places.mute, (ScreenRect{154, 186, 16, 16})) << "the stylus still finds them in their rectangles";
   EXPECT_EQ(places.messageTop, (165 - 44) / 2);
   EXPECT_EQ(places.yes, (ScreenRect{88 - 55, places.messageTop + 28, 50, 24}));
   EXPECT_EQ(places.no, (ScreenRect{88 + 5, places.messageTop + 28, 50, 24}));
@@ -58,9 +60,9 @@ TEST(GameLayoutTest, APointsCellTruncatesTowardZeroAndEdgesAreOutsideARectangle)
   const ScreenPoint centre = places.CellCentre(3, 4);
   EXPECT_EQ(places.CellAt(centre.x, centre.y).column, 3);
   EXPECT_EQ(places.CellAt(centre.x, centre.y).row, 4);
-  EXPECT_FALSE(places.mute.Contains(224, 8));
-  EXPECT_TRUE(places.mute.Contains(225, 8));
-  EXPECT_FALSE(places.mute.Contains(240, 8));
+  EXPECT_FALSE(places.mute.Contains(225, 8)) << "its left edge";
+  EXPECT_TRUE(places.mute.Contains(226, 8));
+  EXPECT_FALSE(places.mute.Contains(230, 16)) << "the edge it shares with quit";
 }
 
 }  // namespace

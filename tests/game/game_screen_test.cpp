@@ -150,7 +150,22 @@ class GameScreenTest : public GameFixture {
       EXPECT_EQ(cover.overField, 0);
       EXPECT_EQ(cover.overWaitingLine, 0);
       EXPECT_EQ(cover.leftOfX, 0);
+      // Nor do the mute and quit buttons, where they are drawn and where the stylus finds them;
+      // the screen's edge may cut no more than one column of them.
+      const GameLayout& places = game().Places();
+      for (const ScreenRect& button : {places.muteDrawn, places.quitDrawn, places.mute, places.quit}) {
+        SCOPED_TRACE(testing::Message() << "button at " << button.left << "," << button.top);
+        EXPECT_FALSE(Overlap(button, places.field));
+        EXPECT_FALSE(Overlap(button, places.waitingLine));
+        EXPECT_GE(std::min(button.left + button.width, c.width) - std::max(button.left, 0), button.width - 1);
+        EXPECT_GE(button.top, 0);
+        EXPECT_LE(button.top + button.height, c.height);
+      }
     }
+  }
+  static bool Overlap(const ScreenRect& a, const ScreenRect& b) {
+    return a.left < b.left + b.width && b.left < a.left + a.width && a.top < b.top + b.height &&
+           b.top < a.top + a.height;
   }
 };
 
@@ -208,14 +223,16 @@ TEST_F(GameScreenTest, EachNewLevelReportsItsStageVideo) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), L"Opening " + expected + L"\n"), lines.end());
 }
 
-TEST_F(GameScreenTest, NoScoreTextCoversTheFieldOrTheWaitingLine) { ExpectScoreTextsClearOfThePlay(); }
+TEST_F(GameScreenTest, NoScoreTextOrButtonCoversTheFieldOrTheWaitingLine) { ExpectScoreTextsClearOfThePlay(); }
 
 class GameScreenSmartphoneTest : public GameScreenTest {
  protected:
   GameScreenSmartphoneTest() : GameScreenTest(GameDevice{240, 320, true}) {}
 };
 
-TEST_F(GameScreenSmartphoneTest, NoScoreTextCoversTheFieldOrTheWaitingLine) { ExpectScoreTextsClearOfThePlay(); }
+TEST_F(GameScreenSmartphoneTest, NoScoreTextOrButtonCoversTheFieldOrTheWaitingLine) {
+  ExpectScoreTextsClearOfThePlay();
+}
 
 TEST_F(GameScreenSmartphoneTest, NewGameOnASmartphone) {
   LoadAndStart();
