@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The whole test run: a normal build (g++) and a sanitizer build (clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer, with the libFuzzer targets), the full CTest suite in both, then
-# every fuzz target for a fixed time. Any failure fails the run.
+# UndefinedBehaviorSanitizer, with the libFuzzer targets), the full CTest suite in both, a Release
+# build (g++ -O3) that is only built, then every fuzz target for a fixed time. Any failure fails
+# the run.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 jobs="${TESSAROCK_JOBS:-$(nproc)}"
@@ -17,6 +18,13 @@ CC=gcc CXX=g++ cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWi
   -DTESSAROCK_TESTS=ON -DTESSAROCK_BENCH=ON >/dev/null
 ninja -C "$top/build" -j "$jobs"
 ctest --test-dir "$top/build" -j "$jobs" --output-on-failure | tee "$top/build/ctest.log"
+
+# What packagers build: -O3 and no debug information, where g++ warns of other things. Built
+# whole (game, tests, benchmarks) so every warning fails here; the suite has run above.
+echo "=== release build (g++ -O3, built only) ==="
+CC=gcc CXX=g++ cmake -S "$top" -B "$top/build-release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DTESSAROCK_TESTS=ON -DTESSAROCK_BENCH=ON >/dev/null
+ninja -C "$top/build-release" -j "$jobs"
 
 echo "=== sanitizer build (clang, ASan + UBSan) ==="
 CC=clang CXX=clang++ cmake -S "$top" -B "$top/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -169,7 +169,8 @@ TEST_F(ConfigFileTest, AFileCostsNoMoreThanWhatIsInItAndAnyListGoesWithoutRecurs
   // The first megabyte and at most kMaxEntries entries of it are kept; reading stops there.
   std::string many;
   for (size_t i = 0; i < QEX_ConfigFile::kMaxEntries + 10; ++i) {
-    many += "k" + std::to_string(i) + "=1\n";
+    // Appended piece by piece: GCC 12 at -O3 sees an overlap that cannot be in "k" + std::string.
+    many.append("k").append(std::to_string(i)).append("=1\n");
   }
   EXPECT_EQ(LoadText(many).size(), QEX_ConfigFile::kMaxEntries);
   const std::string tail = "last = 1\n";
