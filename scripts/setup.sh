@@ -15,6 +15,7 @@ if [ "${1:-all}" != "play" ]; then
     libgtest-dev libgmock-dev libbenchmark-dev
     desktop-file-utils appstream dpkg-dev file lintian
     libboost-dev libsqlite3-dev libpq-dev libssl-dev nlohmann-json3-dev postgresql-15
+    xvfb xdotool x11-utils strace
   )
 fi
 
