@@ -146,6 +146,29 @@ HRESULT CVaskApp::RenderFrame(CGapiSurface* backBuffer, uint32_t frameFlags) {
   return result::kOk;
 }
 
+bool CVaskApp::IsSettled(WakeTime& wake) {
+  if (TheErrorState().errorActive) {
+    return true;  // the same blue screen every frame, until a release ends the program
+  }
+  if (!loadingShown || !resourcesLoaded) {
+    return false;
+  }
+  // Input recorded but not yet turned into the frame's bits, or typed text still to be let go.
+  const InputState& input = TheInputState();
+  if (input.inputChanged || input.pendingCount != 0 || input.typedCount != 0) {
+    return false;
+  }
+  return menuManager.IsSettled(wake);
+}
+
+void CVaskApp::WhileSettled(WakeTime& wake) {
+  if (TheErrorState().errorActive) {
+    return;  // the error screen plays nothing
+  }
+  SoundPlayer().Update();
+  SoundPlayer().NextUpdate(wake);
+}
+
 HRESULT CVaskApp::OnShutdown() {
   menuManager.SaveOnClose();
   return CGapiApplication::OnShutdown();

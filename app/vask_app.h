@@ -39,6 +39,10 @@ class CVaskApp : public CGapiApplication {
   HRESULT HandleStylusUp(int32_t x, int32_t y) override;
   HRESULT HandleStylusMove(int32_t x, int32_t y) override;
   HRESULT HandleCharacter(wchar_t character) override;
+  // Settled: the error screen, or a settled screen with no input waiting to be read.
+  bool IsSettled(WakeTime& wake) override;
+  // The music goes on without frames.
+  void WhileSettled(WakeTime& wake) override;
 
   // Starts the frame timer at 24 frames per second; the configured rate stays. A resumed window
   // keeps whatever rate the timer ran at.

@@ -42,6 +42,8 @@ class GameScreen : public Screen {
   void OnLeave() override;
   // Relayout if the device was turned, background, field step, rules, input, then the drawing.
   HRESULT OnFrame(CGapiSurface* target, uint32_t frameFlags) override;
+  // The field is never still for long enough: the game runs every frame.
+  bool IsSettled(WakeTime&) override { return false; }
 
   // The next activation starts the first level of a new game with these parameters.
   void NewGame(const GameParameters& parameters);

@@ -113,6 +113,18 @@ void MenuHelp::HandleSmartphoneKeys() {
   }
 }
 
+bool MenuHelp::IsSettled(WakeTime& wake) {
+  const bool settled = Screen::IsSettled(wake);
+  if (highlight == HighlightNone || !IsSmartphone()) {
+    return settled;
+  }
+  if (wake.Now() - highlightTime > kHighlightMilliseconds) {
+    return false;
+  }
+  wake.At(highlightTime + kHighlightMilliseconds + 1);
+  return settled;
+}
+
 HRESULT MenuHelp::OnFrame(CGapiSurface* target, uint32_t frameFlags) {
   if (manager == nullptr) {
     return Screen::OnFrame(target, frameFlags);

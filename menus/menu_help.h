@@ -25,6 +25,8 @@ class MenuHelp : public Screen {
   // Every showing starts again from the first line.
   void SetActive(bool on) override;
   HRESULT OnFrame(CGapiSurface* target, uint32_t frameFlags) override;
+  // A lit Up or Down waits for its end.
+  bool IsSettled(WakeTime& wake) override;
 
   void OnBack();
   void OnDown();

@@ -4,7 +4,9 @@
 #include "platform/host/host.h"
 
 bool IsSmartphone() {
-  std::wstring type;
+  // Asked several times a frame: one buffer for the answer, kept, so no frame asks for memory.
+  static std::wstring type;
+  type.clear();
   if (!host::CurrentHost().PlatformType(type)) {
     return false;
   }

@@ -77,6 +77,9 @@ void TopUp(bool silence) {
   }
   DriverState& s = State();
   host::AudioStream& stream = device->Audio();
+  if (!stream.Audible()) {
+    return;
+  }
   if (&stream != s.stream) {
     // A new device: whatever it already holds counts as one buffer not ours to refill.
     s.stream = &stream;
@@ -231,6 +234,20 @@ uint32_t MaxOutputBufferBytes() {
 }
 
 uint32_t OutputBuffersQueued() { return static_cast<uint32_t>(State().ends.size()); }
+
+uint32_t MillisecondsUntilBufferPlayed() {
+  DriverState& s = State();
+  host::Host* const device = host::CurrentHostOrNull();
+  if (device == nullptr || &device->Audio() != s.stream || !s.stream->Audible() || s.ends.empty() || md_mixfreq == 0) {
+    return kNoBufferQueued;
+  }
+  const uint64_t queued = s.stream->QueuedBytes();
+  const uint64_t played = queued < s.handed ? s.handed - queued : 0;
+  const uint64_t left = s.ends.front() > played ? s.ends.front() - played : 0;
+  // Rounded up: waking a millisecond early would find the buffer still playing.
+  const uint64_t bytesPerSecond = uint64_t{md_mixfreq} * kBytesPerFrame;
+  return static_cast<uint32_t>((left * 1000 + bytesPerSecond - 1) / bytesPerSecond);
+}
 
 void ResetOutputDriverForTests() {
   DriverState& s = State();

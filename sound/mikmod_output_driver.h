@@ -3,7 +3,8 @@
 // libmikmod's software mixer (VC_*) runs only inside MikMod_Update, on the frame thread: each call
 // tops the host's stream up with buffers of the set length while fewer than four of them are
 // still queued there. The host's audio thread only drains the stream. With no host installed yet
-// (the player is set up before main) the driver mixes nothing.
+// (the player is set up before main), or a stream that plays nowhere (no audio device), the driver
+// mixes nothing.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +28,11 @@ uint32_t MaxOutputBufferBytes();
 
 // Buffers handed to the current host's stream that are not yet wholly played (as of the last mix).
 uint32_t OutputBuffersQueued();
+
+// Milliseconds until the first buffer still queued in the stream has wholly played, when the next
+// mix has room again; kNoBufferQueued when nothing of ours is queued.
+constexpr uint32_t kNoBufferQueued = 0xFFFFFFFFu;
+uint32_t MillisecondsUntilBufferPlayed();
 
 // Forgets the stream being fed and the buffers counted in it (tests, between hosts).
 void ResetOutputDriverForTests();

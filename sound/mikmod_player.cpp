@@ -201,13 +201,25 @@ void CMikModPlayer::Init() {
   initialised = true;
 }
 
+namespace {
+
+// libmikmod mixes as much as the output takes; with both switches off nothing can be heard, so
+// nothing is mixed (switched on again, the music starts from its beginning anyway).
+void MixNow(const CMikModPlayer& player) {
+  if (player.Mixing()) {
+    MikMod_Update();
+  }
+}
+
+}  // namespace
+
 void CMikModPlayer::SetEffectsOn(bool on) {
   effectsEnabled = on;
   if (!on) {
     for (int i = 0; i < kEffectVoices; ++i) {
       Voice_SetVolume(EffectVoice(i), 0);
     }
-    MikMod_Update();
+    MixNow(*this);
   }
 }
 
@@ -222,7 +234,7 @@ void CMikModPlayer::SetMusicOn(bool on) {
   } else {
     currentMusic->module->initvolume = 0;
     Player_SetVolume(0);
-    MikMod_Update();
+    MixNow(*this);
   }
 }
 
@@ -248,7 +260,7 @@ bool CMikModPlayer::PlayEffect(SoundEffect* effect, bool loop) {
   } else {
     effect->voice = -1;
   }
-  MikMod_Update();
+  MixNow(*this);
   return effect->voice != -1;
 }
 
@@ -263,7 +275,7 @@ bool CMikModPlayer::PlayMusic(MusicHandle* music) {
   Player_Start(music->module);
   Player_SetPosition(0);  // from the beginning, at the module's initial volume
   SetMusicOn(musicEnabled);
-  MikMod_Update();
+  MixNow(*this);
   return true;
 }
 
@@ -277,7 +289,17 @@ void CMikModPlayer::Update() {
   if (currentMusic != nullptr && currentMusic->module != nullptr && !Player_Active()) {
     PlayMusic(currentMusic);
   }
-  MikMod_Update();
+  MixNow(*this);
+}
+
+void CMikModPlayer::NextUpdate(WakeTime& wake) const {
+  if (!Mixing()) {
+    return;
+  }
+  const uint32_t milliseconds = sound::MillisecondsUntilBufferPlayed();
+  if (milliseconds != sound::kNoBufferQueued) {
+    wake.In(milliseconds);
+  }
 }
 
 bool CMikModPlayer::VoiceStopped(int32_t voice) const {

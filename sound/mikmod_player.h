@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/wake_time.h"
+
 struct SAMPLE;
 struct MODULE;
 
@@ -50,6 +52,12 @@ class CMikModPlayer {
   bool PlayMusic(MusicHandle* music);
   void StopEffects();
   void Update();
+  // When the output next has a buffer to fill, for a loop that draws no frames while the screen
+  // stands still: Update then keeps the music going. Nothing is put in wake when nothing is mixed
+  // (both switches off, no audio device).
+  void NextUpdate(WakeTime& wake) const;
+  // Mixing is worth doing: set up, and music or effects switched on.
+  bool Mixing() const { return initialised && (effectsEnabled || musicEnabled); }
 
   // The game's trouble loop asks and stops its own voice through these.
   bool VoiceStopped(int32_t voice) const;

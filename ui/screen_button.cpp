@@ -123,6 +123,20 @@ bool ScreenButton::IsEnterDone() { return mover == nullptr || mover->phase == Mo
 
 bool ScreenButton::IsLeaveDone() { return mover == nullptr || mover->phase == MoverAtRest; }
 
+bool ScreenButton::IsSettled(WakeTime& wake) {
+  if (mover != nullptr && mover->phase != MoverAtRest) {
+    return false;
+  }
+  if (frameCount != 4 && state == ButtonClicked) {
+    // The frame that ends the clicked look is the first one past this many milliseconds.
+    if (wake.Now() - clickTime > kClickShowMilliseconds) {
+      return false;
+    }
+    wake.At(clickTime + kClickShowMilliseconds + 1);
+  }
+  return true;
+}
+
 ScreenSwitch::ScreenSwitch(int32_t leftIn, int32_t topIn) : ScreenButton(leftIn, topIn, 4, false) {}
 
 void ScreenSwitch::SetOn(bool v) {

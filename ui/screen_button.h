@@ -42,6 +42,8 @@ class ScreenButton : public ScreenElement {
   void OnLeave() override;
   bool IsEnterDone() override;
   bool IsLeaveDone() override;
+  // Settled while its mover rests; a clicked look waits for its end.
+  bool IsSettled(WakeTime& wake) override;
 
   sigslot::signal0 clicked;
   CGapiRGBASurface image;

@@ -97,3 +97,13 @@ bool ScreenElement::IsEnterDone() { return true; }
 bool ScreenElement::IsLeaveDone() { return true; }
 
 void ScreenElement::AddChild(ScreenElement* element) { children.push_back(element); }
+
+bool ScreenElement::IsSettled(WakeTime& wake) {
+  bool settled = true;
+  for (ScreenElement* child : children) {
+    if (child->active && !child->IsSettled(wake)) {
+      settled = false;
+    }
+  }
+  return settled;
+}

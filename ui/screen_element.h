@@ -6,6 +6,7 @@
 
 #include "platform/host/result.h"
 #include "platform/kit/gapi_input.h"
+#include "platform/wake_time.h"
 #include "ui/sigslot.h"
 
 class CGapiSurface;
@@ -39,6 +40,11 @@ class ScreenElement : public sigslot::has_slots {
   virtual bool IsLeaveDone();
   // Appends without a duplicate check: a child added twice gets every call twice.
   virtual void AddChild(ScreenElement* element);
+  // True when another frame would change nothing by itself: nothing moves, slides or animates. A
+  // change timed by the clock (a click's look ending) is put into wake and answers true until it
+  // is due, false from then on. Not one of the designed operations: it lets a still screen cost
+  // nothing between frames. Base: every active child.
+  virtual bool IsSettled(WakeTime& wake);
 
   std::vector<ScreenElement*> children;
   bool inputEnabled = false;

@@ -67,6 +67,10 @@ void ScreenManager::GoTo(Screen* next) {
   leaving = nullptr;
 }
 
+bool ScreenManager::IsSettled(WakeTime& wake) {
+  return transition == Idle && current != nullptr && current->IsSettled(wake);
+}
+
 HRESULT ScreenManager::OnFrame(CGapiSurface* target, uint32_t frameFlags) {
   switch (transition) {
     case Entering:

@@ -41,6 +41,8 @@ class ScreenManager : public ScreenElement {
   // Starts the change to next; null fades to black and then asks the owner to quit. With no
   // screen current, next is shown at once (entering, no dissolve); GoTo(null) then does nothing.
   void GoTo(Screen* next);
+  // Settled when no change of screens runs and the current screen is settled.
+  bool IsSettled(WakeTime& wake) override;
 
   Screen* current = nullptr;
   Screen* pendingNext = nullptr;

@@ -1,6 +1,7 @@
 // CGapiApplication: the window, its message handling and the frame loop of every frame the game runs.
 #include "app/framework/gapi_application.h"
 
+#include <algorithm>
 #include <cstring>
 #include <cwchar>
 #include <new>
@@ -22,6 +23,9 @@ namespace {
 CGapiApplication* g_windowOwner = nullptr;
 
 constexpr uint32_t kIdleWaitMilliseconds = 250;
+// The longest a settled loop waits without looking again; whatever must end it early (input, a
+// posted message, a due time) ends it at once, so this only bounds what nothing announces.
+constexpr uint32_t kSettledWaitMilliseconds = 1000;
 
 // Copies as much of text as fits, always terminated.
 void CopyText(wchar_t (&to)[kFrameworkTextLength], const wchar_t* from) {
@@ -131,6 +135,7 @@ HRESULT CGapiApplication::Execute() {
         break;
       }
       device.DispatchMessage(message);
+      ForgetSettledPicture();
     } else if (result::Failed(StepFrame())) {
       quitRequested_ = true;
     }
@@ -212,6 +217,41 @@ HRESULT CGapiApplication::HandleStylusUp(int32_t, int32_t) { return result::kOk;
 HRESULT CGapiApplication::HandleStylusDoubleClick(int32_t, int32_t) { return result::kOk; }
 HRESULT CGapiApplication::HandleStylusMove(int32_t, int32_t) { return result::kOk; }
 HRESULT CGapiApplication::HandleCharacter(wchar_t) { return result::kOk; }
+bool CGapiApplication::IsSettled(WakeTime&) { return false; }
+void CGapiApplication::WhileSettled(WakeTime&) {}
+
+void CGapiApplication::ForgetSettledPicture() {
+  settledPictureKept_ = false;
+  pictureRepeated_ = false;
+}
+
+void CGapiApplication::NoteDrawnPicture() {
+  host::Host& device = Device();
+  const CGapiSurface* drawn = display_->GetBackBuffer();
+  WakeTime probe(device.TickCount());
+  if (drawn == nullptr || drawn->Pixels() == nullptr || !IsSettled(probe)) {
+    ForgetSettledPicture();
+    return;
+  }
+  const uint16_t* pixels = drawn->Pixels();
+  const size_t count = static_cast<size_t>(drawn->Pitch()) * static_cast<size_t>(drawn->Height());
+  pictureRepeated_ = settledPictureKept_ && settledPicture_.size() == count &&
+                     std::equal(pixels, pixels + count, settledPicture_.begin());
+  if (!pictureRepeated_) {
+    settledPicture_.assign(pixels, pixels + count);  // the same size every time: no new memory
+    settledPictureKept_ = true;
+  }
+  settledWidth_ = device.ScreenWidth();
+  settledHeight_ = device.ScreenHeight();
+}
+
+void CGapiApplication::WaitSettled(WakeTime& wake) {
+  settledWait_ = true;
+  WhileSettled(wake);
+  const uint32_t wait = wake.Set() ? std::min(wake.Milliseconds(), kSettledWaitMilliseconds) : kSettledWaitMilliseconds;
+  Device().WaitForMessage(wait);
+  settledWait_ = false;
+}
 
 void CGapiApplication::SaveScreenshot() {
   // Between frames the back buffer still holds the frame last shown.
@@ -367,15 +407,35 @@ HRESULT CGapiApplication::StepFrame() {
     suspendRequested_ = false;
   }
   const bool running = active_ || config_.runWhenInactive != 0;
+  // A picture drawn twice alike, with nothing moving or pending since, would only be drawn again:
+  // the loop waits instead, until a message, the next due time, or a change of the screen's size.
+  if (active_ && pictureRepeated_ && framesToSkip_ == 0 &&
+      (frameFlags_ & (FrameResumed | FrameSurfacesRestored)) == 0 && device.ScreenWidth() == settledWidth_ &&
+      device.ScreenHeight() == settledHeight_) {
+    WakeTime wake(device.TickCount());
+    if (IsSettled(wake)) {
+      WaitSettled(wake);
+      return RestoreLostSurfaces();
+    }
+    ForgetSettledPicture();
+  }
+  bool drawn = false;
   if (running) {
     if (framesToSkip_ != 0) {
       --framesToSkip_;
     } else if (const HRESULT r = RenderFrame(display_->GetBackBuffer(), frameFlags_); result::Failed(r)) {
       return r;
+    } else {
+      drawn = true;
     }
   }
   if (active_) {
     display_->Flip();
+    if (drawn) {
+      NoteDrawnPicture();
+    } else {
+      ForgetSettledPicture();
+    }
   }
   frameFlags_ &= ~static_cast<uint32_t>(FrameLate);
   if (running && timer_->WaitForNextFrame() == result::kKitFrameLate) {
@@ -389,6 +449,11 @@ HRESULT CGapiApplication::StepFrame() {
     frameFlags_ |= FrameResumed;
     wasIdle_ = false;
   }
+  // No yield of the time slice: every frame has just waited for its timer or the monitor.
+  return RestoreLostSurfaces();
+}
+
+HRESULT CGapiApplication::RestoreLostSurfaces() {
   frameFlags_ &= ~static_cast<uint32_t>(FrameSurfacesRestored);
   if (active_ && display_->CheckSurfacesLost() == result::kKitSurfacesLost) {
     display_->RestoreSurfaces();
@@ -397,7 +462,6 @@ HRESULT CGapiApplication::StepFrame() {
     }
     frameFlags_ |= FrameSurfacesRestored;
   }
-  device.Sleep(0);
   return result::kOk;
 }
 

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/host/host.h"
 #include "platform/host/result.h"
 #include "platform/kit/gapi_input.h"
+#include "platform/wake_time.h"
 #include "ui/screen_owner.h"
 
 class CGapiLib;
@@ -81,6 +83,14 @@ class CGapiApplication : public ScreenOwner {
   // 0x0D for Return. Comes after the key messages of the same key.
   virtual HRESULT HandleCharacter(wchar_t character);
   virtual intptr_t HandleWindowMessage(host::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+  // Asked between frames: true when the next RenderFrame would change nothing by itself (nothing
+  // moves, nothing is pending), with wake holding when something timed is due. The frame loop then
+  // draws no frame until a message comes, that time passes, or the picture is found to differ.
+  // Default: never, so every frame runs as designed.
+  virtual bool IsSettled(WakeTime& wake);
+  // Runs before each wait of a settled loop, in place of the frames: what must go on without them
+  // (the music) runs here and puts the time it is next needed into wake.
+  virtual void WhileSettled(WakeTime& wake);
   virtual ~CGapiApplication();
 
   CGapiLib* Library() const { return library_.get(); }
@@ -92,12 +102,16 @@ class CGapiApplication : public ScreenOwner {
   bool IsActive() const { return active_; }
   bool QuitRequested() const { return quitRequested_; }
   const wchar_t* ErrorText() const { return errorText_; }
+  // True while the loop waits on a settled picture (a driver of the headless device asks).
+  bool InSettledWait() const { return settledWait_; }
 
  protected:
   // The device the kit objects were built on.
   host::Host& Device() const;
   // One pass of the loop when no message waits.
   HRESULT StepFrame();
+  // A message or a due time can change what the next frame shows: two frames must agree again.
+  void ForgetSettledPicture();
   HRESULT CreateMainWindow();
   HRESULT OpenDisplay();
   void SetFullScreen(host::WindowHandle window, bool on);
@@ -108,6 +122,12 @@ class CGapiApplication : public ScreenOwner {
 
  private:
   static intptr_t WindowProcedure(host::WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+  // After a drawn frame: whether it repeated the one before while the application was settled.
+  void NoteDrawnPicture();
+  // The settled step: what runs without frames, then a wait for a message or the due time.
+  void WaitSettled(WakeTime& wake);
+  // The last step of a pass: surfaces the display lost are made again.
+  HRESULT RestoreLostSurfaces();
 
   host::WindowHandle window_ = 0;
   bool active_ = true;
@@ -125,4 +145,13 @@ class CGapiApplication : public ScreenOwner {
   std::unique_ptr<CGapiDisplay> display_;
   std::unique_ptr<CGapiInput> input_;
   std::unique_ptr<CGapiTimer> timer_;
+  // The last frame drawn while settled, and whether the frame after it drew the same picture.
+  // Screens may change what they show after drawing (a key scrolls the help after the frame that
+  // read it), so only a picture drawn twice in a row counts as still.
+  std::vector<uint16_t> settledPicture_;
+  bool settledPictureKept_ = false;
+  bool pictureRepeated_ = false;
+  int32_t settledWidth_ = 0;
+  int32_t settledHeight_ = 0;
+  bool settledWait_ = false;
 };

@@ -110,6 +110,27 @@ class ProbeApp : public CGapiApplication {
   // The frame steps to the loop's end, from outside a frame.
   HRESULT Step() { return StepFrame(); }
 
+  // What IsSettled answers: settled, with something due at dueAt when hasDue; once that is due,
+  // unsettled for the one answer that brings the frame it was due for.
+  bool settled = false;
+  bool hasDue = false;
+  uint32_t dueAt = 0;
+  int settledSteps = 0;
+  bool IsSettled(WakeTime& wake) override {
+    if (hasDue && wake.Now() - dueAt < 0x80000000u) {
+      hasDue = false;
+      return false;
+    }
+    if (!settled) {
+      return false;
+    }
+    if (hasDue) {
+      wake.At(dueAt);
+    }
+    return true;
+  }
+  void WhileSettled(WakeTime&) override { ++settledSteps; }
+
  private:
   HRESULT Point(const char* what, int32_t x, int32_t y) {
     log.push_back(std::string(what) + " " + std::to_string(x) + "," + std::to_string(y));
@@ -413,6 +434,73 @@ TEST_F(GapiApplicationTest, SeveralDeactivationsSuspendOnceAndActivationResumes)
   EXPECT_EQ(app.renderFlags[2] & FrameResumed, 0u);
   EXPECT_EQ(app.renderFlags[3] & FrameResumed, static_cast<uint32_t>(FrameResumed));
   EXPECT_EQ(app.renderFlags[4] & FrameResumed, 0u);
+}
+
+// The probe draws the same picture every frame, so once it is settled two frames find it still and
+// the loop waits; whatever wakes it brings two frames (one drawn, one that finds it still again).
+TEST_F(GapiApplicationTest, ASettledPictureDrawsNoFrameUntilAKeyATapAMessageOrItsDueTime) {
+  ProbeApp app(Config());
+  app.settled = true;
+  struct Wake {
+    const char* what;
+    std::function<void()> post;
+  };
+  const std::vector<Wake> wakes = {
+      {"a key", [&] { device_.KeyUp(host::vk::kReturn); }},
+      {"a tap", [&] { device_.StylusUp(5, 5); }},
+      {"a posted message",
+       [&] {
+         device_.PostMessage(device_.MainWindow(), host::kMsgUser + 7, 0, 0);
+         app.hasDue = true;  // for the wait after this one, which nothing else ends
+         app.dueAt = device_.TickCount() + 700;
+       }},
+  };
+  std::vector<size_t> framesAtWait;
+  std::vector<uint64_t> presentedAtWait;
+  std::vector<uint32_t> ticksAtWait;
+  device_.SetIdleHook([&](host::HeadlessHost& d) {
+    const size_t wait = framesAtWait.size();
+    framesAtWait.push_back(app.renderFlags.size());
+    presentedAtWait.push_back(d.FramesPresented());
+    ticksAtWait.push_back(d.TickCount());
+    if (wait < wakes.size()) {
+      wakes[wait].post();
+    } else if (wait > wakes.size()) {
+      d.Close();
+    }
+  });
+  EXPECT_EQ(app.Execute(), result::kOk);
+
+  ASSERT_EQ(framesAtWait.size(), wakes.size() + 2);
+  EXPECT_EQ(framesAtWait[0], 2u) << "the second frame finds the picture still";
+  for (size_t i = 1; i < framesAtWait.size(); ++i) {
+    SCOPED_TRACE(i <= wakes.size() ? wakes[i - 1].what : "the due time");
+    EXPECT_EQ(framesAtWait[i], framesAtWait[i - 1] + 2);
+    EXPECT_EQ(presentedAtWait[i], presentedAtWait[i - 1] + 2) << "nothing is flipped while waiting";
+  }
+  EXPECT_EQ(ticksAtWait[1], ticksAtWait[0]) << "input wakes the loop at once";
+  EXPECT_EQ(ticksAtWait.back() - ticksAtWait[wakes.size()], 700u) << "the due time, not the longest wait";
+  EXPECT_EQ(app.settledSteps, static_cast<int>(framesAtWait.size()));
+  EXPECT_EQ(Filtered(app, "key up").size(), 1u);
+  EXPECT_EQ(Filtered(app, "up 5,5").size(), 1u);
+}
+
+// Nothing due and nothing posted: the settled loop still looks again once a second.
+TEST_F(GapiApplicationTest, ASettledWaitWithNothingDueLastsASecond) {
+  ProbeApp app(Config());
+  app.settled = true;
+  std::vector<uint32_t> ticks;
+  device_.SetIdleHook([&](host::HeadlessHost& d) {
+    ticks.push_back(d.TickCount());
+    if (ticks.size() == 3) {
+      d.Close();
+    }
+  });
+  EXPECT_EQ(app.Execute(), result::kOk);
+  ASSERT_EQ(ticks.size(), 3u);
+  EXPECT_EQ(ticks[1] - ticks[0], 1000u);
+  EXPECT_EQ(ticks[2] - ticks[1], 1000u);
+  EXPECT_EQ(app.renderFlags.size(), 2u) << "waking on its own changes nothing, so nothing is drawn";
 }
 
 TEST_F(GapiApplicationTest, KeepForegroundTakesTheFrontBackInsteadOfSuspending) {

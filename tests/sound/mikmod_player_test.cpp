@@ -459,6 +459,48 @@ TEST_F(SoundTest, AClickReachesTheSpeakerWithinTheFourQueuedBuffers) {
   }
 }
 
+// Between frames a still screen asks when to update: when the first of the four queued buffers has
+// played. Where nothing could be heard, nothing is mixed and nothing asks to be woken.
+TEST_F(SoundTest, TheNextUpdateComesWhenABufferHasPlayedAndNeverWhenNothingCanBeHeard) {
+  MusicHandle music;
+  LoadMusic(&music, Write(L"audio\\music.xm", MakeModule({})).c_str());
+  ASSERT_TRUE(player_.PlayMusic(&music));
+  Frames(3);
+  WakeTime wake(device_.TickCount());
+  player_.NextUpdate(wake);
+  ASSERT_TRUE(wake.Set());
+  EXPECT_LE(wake.Milliseconds(), sound::kOutputBufferMilliseconds);
+  device_.AdvanceTime(wake.Milliseconds());
+  const uint64_t before = Audio().TotalBytesQueued();
+  player_.Update();
+  EXPECT_GT(Audio().TotalBytesQueued(), before) << "a buffer had room again";
+
+  struct Case {
+    const char* what;
+    bool effects;
+    bool music;
+    bool audible;
+  };
+  for (const Case& c : {Case{"both switches off", false, false, true}, Case{"no audio device", true, true, false}}) {
+    SCOPED_TRACE(c.what);
+    player_.SetEffectsOn(c.effects);
+    player_.SetMusicOn(c.music);
+    Audio().SetAudible(c.audible);
+    Frames(24);  // the four buffers play out
+    const uint64_t silent = Audio().TotalBytesQueued();
+    Frames(24);
+    EXPECT_EQ(Audio().TotalBytesQueued(), silent) << "nothing mixed";
+    WakeTime none(device_.TickCount());
+    player_.NextUpdate(none);
+    EXPECT_FALSE(none.Set());
+    player_.SetEffectsOn(true);
+    player_.SetMusicOn(true);
+    Audio().SetAudible(true);
+    Frames(1);
+    EXPECT_GT(Audio().TotalBytesQueued(), silent) << "mixed again once it can be heard";
+  }
+}
+
 TEST_F(SoundTest, WithNoHostThePlayerMixesNothingAndLaterFeedsTheHost) {
   SoundEffect click;
   LoadEffect(&click, Write(L"audio\\click.wav", MakeWave({})).c_str());

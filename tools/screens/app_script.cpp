@@ -25,10 +25,12 @@ AppScript::AppScript(const std::string& executableFolder, DeviceShape device)
   ResetProcessState();
   app_ = std::make_unique<CVaskApp>(StandardApplicationConfig(&applicationInstance, L"Tessarock", kIconResource));
   device_.SetFrameHook([this](host::HeadlessHost&) { OnFrame(); });
+  device_.SetIdleHook([this](host::HeadlessHost&) { OnSettledSlot(); });
 }
 
 AppScript::~AppScript() {
   device_.SetFrameHook({});
+  device_.SetIdleHook({});
   app_.reset();
   ResetProcessState();
 }
@@ -150,6 +152,19 @@ void AppScript::Fail(std::string problem) {
     closing_ = true;
     device_.Close();
   }
+}
+
+// A still screen draws nothing while it waits; the script still gets a step at every frame's time,
+// and the clock moves as the frame would have moved it, so every later frame, tick and seed is the
+// one it would be had the frame been drawn.
+void AppScript::OnSettledSlot() {
+  if (!app_->InSettledWait()) {
+    return;  // the wait of a window that is away: no frames would run there either
+  }
+  if (app_->Timer() != nullptr && app_->Timer()->FramesPerSecond() != 0) {
+    app_->Timer()->WaitForNextFrame();
+  }
+  OnFrame();
 }
 
 void AppScript::OnFrame() {

@@ -19,8 +19,9 @@ struct DeviceShape {
   bool smartphone = false;
 };
 
-// Each presented frame, the next step's condition is asked; once it holds, its action runs
-// (usually input for the frames that follow) and the script moves on. Before the game paces its
+// Each presented frame, and each frame's time a still screen spends waiting instead, the next
+// step's condition is asked; once it holds, its action runs (usually input for the frames that
+// follow) and the script moves on. Before the game paces its
 // frames the virtual clock moves one frame's time per frame, as a device would take; afterwards
 // the frame timer moves it by sleeping. The screenshot tour, the frame benchmarks and the
 // whole-program tests all play the game through this one driver.
@@ -101,6 +102,7 @@ class AppScript {
   static host::HeadlessConfig ConfigFor(const std::string& executableFolder, const DeviceShape& device);
   static void ResetProcessState();
   void OnFrame();
+  void OnSettledSlot();
   void Fail(std::string problem);
   void SaveFrame(const std::string& path);
 

@@ -1,6 +1,8 @@
 // The desktop under the device: the game folder is the executable's folder.
 #include "platform/host/desktop/device_system.h"
 
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
 #include <dlfcn.h>
 #include <link.h>
 #include <unistd.h>
@@ -45,5 +47,9 @@ std::string NativePath(const std::wstring& designPath) {
 void KeepLoadedLibrariesMapped() { dl_iterate_phdr(&PinLibrary, nullptr); }
 
 void GameEnded(int) {}
+
+bool WaitForWindowEvent(uint32_t timeoutMilliseconds) {
+  return SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<uint32_t>(timeoutMilliseconds, INT_MAX))) != 0;
+}
 
 }  // namespace host::device_system

@@ -2,6 +2,7 @@
 // device starts and after the game ends. The desktop and the browser each have their own.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace host::device_system {
@@ -16,6 +17,10 @@ std::string NativePath(const std::wstring& designPath);
 // the GL driver it opened; a leak checker running at exit could then no longer name the library
 // that leaked, and its suppressions for the system's own leaks would miss. (A page loads none.)
 void KeepLoadedLibrariesMapped();
+// Waits until the window system has an event for the game (input, focus, a resize) or the time-out
+// passes; true when one came, which is then in SDL's queue. Called by SdlHost's wait for a message.
+// The desktop waits in SDL; a page hands the browser its turn until one of its events fires.
+bool WaitForWindowEvent(uint32_t timeoutMilliseconds);
 // Called once by the entry point with the game's exit code, after the device is gone.
 void GameEnded(int exitCode);
 

@@ -267,13 +267,19 @@ void SdlHost::Pump() {
   if (!video_) {
     return;
   }
+  // One look at the window system; SDL_PollEvent would look again for every event it hands out.
+  SDL_PumpEvents();
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) {
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     Translate(event);
   }
 }
 
 bool SdlHost::PeekMessage(Message& message) {
+  // Messages already taken from the system go first; the system is asked again once they are out.
+  if (hostWindow_.Take(message)) {
+    return true;
+  }
   Pump();
   return hostWindow_.Take(message);
 }
@@ -287,9 +293,7 @@ void SdlHost::WaitForMessage(uint32_t timeoutMilliseconds) {
     SDL_Delay(timeoutMilliseconds);
     return;
   }
-  SDL_Event event;
-  if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min<uint32_t>(timeoutMilliseconds, INT_MAX))) != 0) {
-    Translate(event);
+  if (device_system::WaitForWindowEvent(timeoutMilliseconds)) {
     Pump();
   }
 }

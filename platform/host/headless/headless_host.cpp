@@ -265,11 +265,13 @@ void HeadlessHost::WaitForMessage(uint32_t timeoutMilliseconds) {
     return;
   }
   if (idleHook_ && !inHook_) {
+    const uint32_t before = now_;
     inHook_ = true;
     idleHook_(*this);
     inHook_ = false;
     ReleaseDueMessages();
-    if (!window_.Empty()) {
+    // A hook that moved the clock has spent the wait itself.
+    if (!window_.Empty() || now_ != before) {
       return;
     }
   }

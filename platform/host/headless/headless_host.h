@@ -24,7 +24,9 @@ class HeadlessAudioStream final : public AudioStream {
  public:
   void Queue(const void* bytes, uint32_t count) override;
   uint32_t QueuedBytes() override;
-  bool Audible() const override { return true; }
+  bool Audible() const override { return audible_; }
+  // False: the stream stands for a machine without an audio device.
+  void SetAudible(bool audible) { audible_ = audible; }
 
   // Moves the playback position on by that much virtual time.
   void Advance(uint32_t milliseconds);
@@ -48,6 +50,7 @@ class HeadlessAudioStream final : public AudioStream {
   uint32_t maxQueued_ = 0;
   uint32_t underruns_ = 0;
   uint64_t drainRemainder_ = 0;  // in byte-milliseconds, so no fraction of a byte is lost
+  bool audible_ = true;
 };
 
 struct HeadlessConfig {
@@ -112,7 +115,8 @@ class HeadlessHost final : public Host {
   // Called after every presented frame (the hook may post input, look at the frame, or Close).
   using FrameHook = std::function<void(HeadlessHost& host)>;
   void SetFrameHook(FrameHook hook) { frameHook_ = std::move(hook); }
-  // Called whenever the program waits for a message with none waiting (an idle step).
+  // Called whenever the program waits for a message with none waiting (an idle step). A hook that
+  // moves the clock stands for the whole wait: the wait then ends there.
   void SetIdleHook(FrameHook hook) { idleHook_ = std::move(hook); }
 
   // --- What the test observes -----------------------------------------------------------------

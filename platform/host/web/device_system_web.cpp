@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/host/desktop/device_system.h"
@@ -23,6 +24,30 @@ EM_JS(void, TellPageGameEnded, (int exitCode), {
   if (Module["onGameEnded"]) {
     Module["onGameEnded"](exitCode);
   }
+});
+// Until the page has an event for the game, or the time-out passes. SDL's own wait would look
+// every millisecond; this one lets the browser sleep. The wait ends a turn after the event, once
+// SDL's own listeners have queued it.
+EM_ASYNC_JS(int, WaitForPageEvent, (int timeoutMilliseconds), {
+  const kinds = [
+    "keydown", "keyup", "mousedown", "mouseup", "mousemove", "wheel", "touchstart", "touchmove", "touchend",
+    "touchcancel", "focus", "blur", "visibilitychange", "resize"
+  ];
+  return await new Promise(function(resolve) {
+    let timer = 0;
+    function end(woken) {
+      clearTimeout(timer);
+      for (const kind of kinds) {
+        window.removeEventListener(kind, onEvent, true);
+      }
+      resolve(woken);
+    }
+    function onEvent() { setTimeout(function() { end(1); }, 0); }
+    for (const kind of kinds) {
+      window.addEventListener(kind, onEvent, {capture : true, passive : true});
+    }
+    timer = setTimeout(function() { end(0); }, timeoutMilliseconds);
+  });
 });
 // clang-format on
 }  // namespace
@@ -49,6 +74,10 @@ std::string NativePath(const std::wstring& designPath) {
 }
 
 void KeepLoadedLibrariesMapped() {}
+
+bool WaitForWindowEvent(uint32_t timeoutMilliseconds) {
+  return WaitForPageEvent(static_cast<int>(std::min<uint32_t>(timeoutMilliseconds, INT32_MAX))) != 0;
+}
 
 void GameEnded(int exitCode) { TellPageGameEnded(exitCode); }
 
