@@ -20,6 +20,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,8 +82,15 @@ class ServerProcess {
   ServerProcess(const std::string& database, uint16_t port, int threads) : port_(port) {
     const std::string listen = "127.0.0.1:" + std::to_string(port);
     const std::string thread_count = std::to_string(threads);
-    std::vector<std::string> words = {
-        TESSAROCK_SERVER_EXECUTABLE, "--listen", listen, "--database", database, "--threads", thread_count};
+    std::vector<std::string> words = {TESSAROCK_SERVER_EXECUTABLE,
+                                      "--listen",
+                                      listen,
+                                      "--database",
+                                      database,
+                                      "--threads",
+                                      thread_count,
+                                      "--per-address",
+                                      "1000"};
     std::vector<char*> argv;
     for (auto& word : words) {
       argv.push_back(word.data());
@@ -113,6 +122,21 @@ class ServerProcess {
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
   uint16_t port() const { return port_; }
+  // The CPU the process has used so far (user and system), from /proc: on a busy machine the
+  // cost of a request in CPU is a steadier figure than its wall time.
+  double CpuSeconds() const {
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+      if (i == 14 || i == 15) {
+        ticks += std::stod(field);
+      }
+    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
 
  private:
   pid_t pid_ = -1;
@@ -211,6 +235,10 @@ void GetToday(benchmark::State& state, bool postgres, int processes) {
   std::vector<double> all;
   int failed = 0;
   double seconds = 0;
+  double cpu_before = 0;
+  for (const auto& server : servers) {
+    cpu_before += server->CpuSeconds();
+  }
   for (auto _ : state) {
     std::vector<std::vector<double>> times(kClients);
     std::vector<int> failures(kClients, 0);
@@ -244,6 +272,10 @@ void GetToday(benchmark::State& state, bool postgres, int processes) {
       failed += failures[static_cast<std::size_t>(c)];
     }
   }
+  double cpu = -cpu_before;
+  for (const auto& server : servers) {
+    cpu += server->CpuSeconds();
+  }
   servers.clear();
   fs::remove(sqlite);
   fs::remove(sqlite.string() + "-wal");
@@ -257,6 +289,7 @@ void GetToday(benchmark::State& state, bool postgres, int processes) {
   state.counters["p99_ms"] = all[all.size() * 99 / 100];
   state.counters["requests_per_s"] = static_cast<double>(all.size()) / seconds;
   state.counters["failed"] = failed;
+  state.counters["server_cpu_us_per_request"] = cpu * 1e6 / static_cast<double>(all.size());
 }
 
 void BM_GetToday_Sqlite_OneProcess(benchmark::State& state) { GetToday(state, false, 1); }

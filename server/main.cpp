@@ -17,12 +17,14 @@
 namespace {
 constexpr const char* kUsage =
     "usage: tessarock-server [--listen HOST:PORT] [--database PATH | --database postgresql://...]\n"
-    "                        [--site FOLDER] [--threads N]\n"
+    "                        [--site FOLDER] [--threads N] [--per-address N]\n"
     "  --listen    the address to take requests on (default 127.0.0.1:8000; [::1]:8000 for IPv6)\n"
     "  --database  an SQLite file (default $XDG_DATA_HOME/tessarock-server/world.sqlite) or a\n"
     "              PostgreSQL address, which several servers may share\n"
     "  --site      the web edition's folder to serve (scripts/web.sh --build-only writes build-web/site)\n"
-    "  --threads   threads answering requests (default: one a core)\n";
+    "  --threads   threads answering requests (default: one a core)\n"
+    "  --per-address  connections at once from one address (default 64; raise it behind a proxy,\n"
+    "              where every client has the proxy's address)\n";
 
 struct Options {
   std::string host = "127.0.0.1";
@@ -30,6 +32,7 @@ struct Options {
   std::string database;
   std::string site;
   int threads = 0;
+  int per_address = 0;
 };
 
 bool ParseListen(const std::string& text, Options& options) {
@@ -63,14 +66,15 @@ bool ParseArguments(int argc, char** argv, Options& options) {
       options.database = argv[++i];
     } else if (argument == "--site" && has_value) {
       options.site = argv[++i];
-    } else if (argument == "--threads" && has_value) {
+    } else if ((argument == "--threads" || argument == "--per-address") && has_value) {
       const std::string count = argv[++i];
-      if (count.empty() || count.size() > 3 || count.find_first_not_of("0123456789") != std::string::npos ||
-          std::stoi(count) < 1) {
-        std::fprintf(stderr, "tessarock-server: --threads takes a number from 1 to 999\n");
+      if (count.empty() || count.size() > 5 || count.find_first_not_of("0123456789") != std::string::npos ||
+          std::stoi(count) < 1 || (argument == "--threads" && std::stoi(count) > 999)) {
+        std::fprintf(stderr, "tessarock-server: %s takes a number from 1 to %s\n", argument.c_str(),
+                     argument == "--threads" ? "999" : "99999");
         return false;
       }
-      options.threads = std::stoi(count);
+      (argument == "--threads" ? options.threads : options.per_address) = std::stoi(count);
     } else {
       std::fprintf(stderr, "tessarock-server: unknown option %s\n%s", argument.c_str(), kUsage);
       return false;
@@ -115,6 +119,10 @@ int main(int argc, char** argv) {
     if (files.rlim_cur != RLIM_INFINITY) {
       limits.connections = std::min<std::size_t>(limits.connections, files.rlim_cur > 128 ? files.rlim_cur - 96 : 32);
     }
+  }
+
+  if (options.per_address > 0) {
+    limits.connections_per_address = static_cast<std::size_t>(options.per_address);
   }
 
   std::string error;

@@ -50,6 +50,9 @@ class Connection {
         error = connection_ ? PQerrorMessage(connection_) : "out of memory";
         return false;
       }
+      // The server's notices ("already exists, skipping") are not the server's log.
+      PQsetNoticeProcessor(
+          connection_, [](void*, const char*) {}, nullptr);
     }
     for (int i = 0; prepare && !prepared_ && i < static_cast<int>(std::size(kStatementNames)); ++i) {
       Result prepared(PQprepare(connection_, kStatementNames[i], kStatementTexts[i], 0, nullptr));

@@ -188,10 +188,23 @@ HttpResponse WorldTable::Table(const std::string& day, const std::string& query)
   if (store_.Top(day, options_.top, entries) != StoreStatus::Ok) {
     return Unavailable();
   }
-  json body{{"day", day}, {"entries", json::array()}};
+  // The table is the server's most asked answer: written straight out, not built as a tree
+  // first (the same JSON as EntryJson's, each text escaped by the JSON library).
+  std::string body = "{\"day\":" + json(day).dump() + ",\"entries\":[";
+  body.reserve(80 * entries.size() + 160);
+  auto write = [&body](const ScoreEntry& entry) {
+    body += "{\"id\":" + std::to_string(entry.id) + ",\"rank\":" + std::to_string(entry.rank) +
+            ",\"name\":" + json(entry.name).dump(-1, ' ', false, json::error_handler_t::replace) +
+            ",\"score\":" + std::to_string(entry.score) + ",\"level\":" + std::to_string(entry.level) +
+            ",\"day\":" + json(entry.day).dump(-1, ' ', false, json::error_handler_t::replace) + "}";
+  };
   for (const ScoreEntry& entry : entries) {
-    body["entries"].push_back(EntryJson(entry));
+    if (&entry != &entries.front()) {
+      body += ",";
+    }
+    write(entry);
   }
+  body += "]";
   if (id > 0) {
     ScoreEntry entry;
     const StoreStatus found = store_.Find(id, entry);
@@ -199,10 +212,17 @@ HttpResponse WorldTable::Table(const std::string& day, const std::string& query)
       return Unavailable();
     }
     if (found == StoreStatus::Ok && entry.day == day) {
-      body["you"] = EntryJson(entry);
+      body += ",\"you\":";
+      write(entry);
     }
   }
-  return JsonResponse(http::status::ok, body);
+  body += "}";
+  HttpResponse response{http::status::ok, 11};
+  response.set(http::field::content_type, "application/json");
+  response.set(http::field::cache_control, "no-cache");
+  response.body() = std::move(body);
+  response.prepare_payload();
+  return response;
 }
 
 HttpResponse WorldTable::StoredReplay(const std::string& text) {
