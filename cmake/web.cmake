@@ -68,8 +68,10 @@ endforeach()
 list(JOIN TESSAROCK_WEB_SKIPPED_TESTS "\n" skipped_text)
 file(WRITE ${CMAKE_BINARY_DIR}/skipped_tests.txt "${skipped_text}\n")
 
-# The game as a web site: <build>/site/ gets our page, tessarock.js, tessarock.wasm and the data
-# package tessarock.data, which the page unpacks into /package (see platform/host/web/).
+# The game as a web site: <build>/site/ gets our page (index.html, site.js), tessarock.js,
+# tessarock.wasm and the data package tessarock.data, which the page unpacks into /package, the
+# manifest, icons and service worker, and a gzipped twin of each text and game file (see
+# platform/host/web/ and cmake/web_site.cmake).
 set(TESSAROCK_SITE_DIR ${CMAKE_BINARY_DIR}/site)
 function(tess_web_game target)
   set(page ${PROJECT_SOURCE_DIR}/platform/host/web)
@@ -85,10 +87,14 @@ function(tess_web_game target)
     "SHELL:-s EXPORTED_RUNTIME_METHODS=[FS,IDBFS]" -lidbfs.js
     "SHELL:--pre-js ${page}/tessarock_page.js" ${data})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${page}/tessarock_page.js)
-  # The page is copied whenever it changes, not only when the game is linked again.
-  add_custom_command(OUTPUT ${TESSAROCK_SITE_DIR}/index.html
-    COMMAND ${CMAKE_COMMAND} -E copy ${page}/index.html ${TESSAROCK_SITE_DIR}/index.html
-    DEPENDS ${page}/index.html VERBATIM)
-  add_custom_target(${target}_page DEPENDS ${TESSAROCK_SITE_DIR}/index.html)
-  add_dependencies(${target} tessarock_data ${target}_page)
+  # The page, the icons, the version and the gzipped twins are made again whenever the game or a
+  # page file changes (cmake/web_site.cmake).
+  set(page_files ${page}/index.html ${page}/site.js ${page}/sw.js ${page}/manifest.webmanifest)
+  add_custom_command(OUTPUT ${TESSAROCK_SITE_DIR}/sw.js ${TESSAROCK_SITE_DIR}/site.js ${TESSAROCK_SITE_DIR}/index.html
+    COMMAND ${CMAKE_COMMAND} -DPAGE=${page} -DSITE=${TESSAROCK_SITE_DIR} -DARTWORK=${TESSAROCK_ARTWORK_TOOL}
+            -P ${PROJECT_SOURCE_DIR}/cmake/web_site.cmake
+    DEPENDS ${target} ${page_files} ${PROJECT_SOURCE_DIR}/cmake/web_site.cmake ${TESSAROCK_ARTWORK_TOOL}
+    COMMENT "Finishing the web site" VERBATIM)
+  add_custom_target(${target}_site ALL DEPENDS ${TESSAROCK_SITE_DIR}/sw.js)
+  add_dependencies(${target} tessarock_data)
 endfunction()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Tessarock for the browser and serves it on http://127.0.0.1:8000/.
 #   scripts/web.sh               build, then serve build-web/site/ until Ctrl-C
-#   scripts/web.sh --build-only  build build-web/site/ and stop
+#   scripts/web.sh --build-only  build build-web/site/ and stop (a plain folder: any static server
+#                                can serve it, the .gz beside each file for browsers that take gzip)
 # The libraries come from Debian's own source packages, compiled with Debian's emscripten into a
 # cache outside the source tree (TESSAROCK_WEB_CACHE, default ~/.cache/tessarock-web), one folder
 # per set of versions, so later runs reuse them. The game's data is painted by the native build.
@@ -45,7 +46,7 @@ cmake -DCMAKE_TOOLCHAIN_FILE="$toolchain" -S "$top" -B "$top/build-web" -G Ninja
 if [ "$mode" = tests ]; then
   ninja -C "$top/build-web" -j "$jobs"
 else
-  ninja -C "$top/build-web" -j "$jobs" tessarock
+  ninja -C "$top/build-web" -j "$jobs" tessarock tessarock_site
 fi
 site="$top/build-web/site"
 echo "site: $site ($(cd "$site" && ls | tr '\n' ' '))"
@@ -54,4 +55,4 @@ case "$mode" in
   build|tests) exit 0 ;;
 esac
 echo "Tessarock is served on http://127.0.0.1:8000/ (Ctrl-C ends it)"
-exec python3 -m http.server 8000 --bind 127.0.0.1 --directory "$site"
+exec python3 "$top/scripts/site_server.py" "$site" 8000

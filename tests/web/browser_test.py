@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """The game in headless Chromium, driven over the DevTools protocol: the site loads without an
 exception, the intro ends on a tap, the main menu is pixel for pixel the native headless one,
-the music switch survives a reload, a game scores, a hidden tab suspends it, a suspended game continues on the same grid
-after a reload, a Smartphone plays with keys only, and a high-score name past ASCII reads back
-whole, a second tab of the site waits for the first to close, and a browser without WebAssembly or
-storage gets a message. Prints 'N passed, N failed' and exits non-zero on any failure.
+the music switch survives a reload, a game scores, a suspended game continues on the same grid
+after a reload, a hidden tab suspends and saves it at once (shown again, CONTINUE is offered), a
+Smartphone plays with keys only, a high-score name past ASCII reads back whole, a second tab of the
+site waits for the first to close and then starts, and a browser without WebAssembly or storage gets
+a message; then the phone group (phone_test.py). Prints 'N passed, N failed' and exits non-zero on
+any failure.
 
 usage: browser_test.py SITE_FOLDER NATIVE_SCREENS_FOLDER"""
 
@@ -132,6 +134,9 @@ READ_CANVAS = """
   return [c.width, c.height, btoa(s)];
 })()
 """
+
+# The page's message, also while the page is still being read.
+MESSAGE = "(document.getElementById('message') || { textContent: '' }).textContent"
 
 # The game folder's file as IndexedDB holds it now (IDBFS keeps one record per path), as bytes.
 READ_STORED = """
@@ -390,15 +395,20 @@ class BrowserTest:
         hide = ("Object.defineProperty(document, 'hidden', { value: %s, configurable: true });"
                 " document.dispatchEvent(new Event('visibilitychange'));")
         self.b.evaluate("window.__frames.length = 0")
+        # Suspended and written before the handler returns, as a closed window's game is.
         self.b.evaluate(hide % "true")
-        time.sleep(0.3)
-        held = g.frame()
-        self.b.evaluate("window.__frames.length = 0")
+        data = g.stored()
+        assert data is not None and value_of(data, b"isgamesaved") == b"1", "no suspended game in IndexedDB"
         time.sleep(2.5)  # the waiting line would have grown meanwhile
         assert self.b.evaluate("window.__frames.length") == 0, "frames were drawn behind a hidden tab"
-        assert g.frame() == held
+        # Shown again, the page starts afresh and the game offers to continue.
         self.b.evaluate(hide % "false")
-        g.wait_for_change(held, WAITING_LINE, "the game after the tab came back", timeout=15)
+        self.b.wait_until("window.Module && window.Module.calledRun && document.getElementById('canvas').width > 1 "
+                          "&& window.__frames && window.__frames.length > 0", 30, "the game after the tab came back")
+        shown = g.wait_for_frame(self.native("240x320", "pocketpc", "02_intro.png"), "the intro", region=INTRO_REGION)
+        g.leave_intro(shown)
+        g.wait_for_frame(self.native("240x320", "pocketpc", "10_main_menu_continue.png"), "the menu with CONTINUE",
+                         region=(0, 0, 240, MUSIC_REGION[1] + 20))
 
     def continue_restores_the_grid(self):
         g = self.game
@@ -485,8 +495,7 @@ class BrowserTest:
         planted = b"\n".join([b"name1 = P\xe90"] + lines)
         # A page whose device cannot start leaves the folder alone while it is changed.
         g.open("?size=1x1", first_frame=False)
-        self.b.wait_until("document.getElementById('message').textContent.indexOf('could not start') >= 0", 20,
-                          "the page's message")
+        self.b.wait_until(MESSAGE + ".indexOf('could not start') >= 0", 20, "the page's message")
         self.b.evaluate("new Promise((done) => { Module.FS.writeFile('/Tessarock/Tessarock.dat', new Uint8Array(%s));"
                         " Module.FS.syncfs(false, done); })" % json.dumps(list(planted)), await_promise=True)
         assert value_of(g.stored(), b"name1") == b"P\xe90"
@@ -525,21 +534,15 @@ class BrowserTest:
             first.wait_until("window.Module && window.Module.calledRun && document.getElementById('canvas').width > 1",
                              30, "the game in the first tab")
             g.open(first_frame=False)
-            self.b.wait_until("document.getElementById('message').textContent.indexOf(%s) >= 0" % json.dumps(already),
-                              20, "the message in the second tab")
+            self.b.wait_until(MESSAGE + ".indexOf(%s) >= 0" % json.dumps(already), 20, "the message in the second tab")
             time.sleep(2)  # long enough for a game that started anyway to draw
             assert self.b.evaluate("window.__frames.length") == 0, "the second tab drew the game"
             assert not self.b.evaluate("!!window.Module"), "the second tab started the game"
         finally:
             self.b.close_tab(first)
-        # The lock goes with the closed tab's page, a moment after the tab itself.
-        deadline = time.monotonic() + 10
-        while self.b.evaluate("navigator.locks.query().then((s) => s.held.length)", await_promise=True):
-            assert time.monotonic() < deadline, "the closed tab's lock was never let go"
-            time.sleep(0.1)
-        g.open()
+        # The lock goes with the closed tab's page, and the waiting tab starts by itself.
         g.wait_for_frame(self.native("240x320", "pocketpc", "02_intro.png"), "the intro after the first tab closed",
-                         region=INTRO_REGION)
+                         region=INTRO_REGION, timeout=30)
         errors, message = g.exceptions()
         assert not errors and message == "", (errors, message)
 
@@ -551,8 +554,7 @@ class BrowserTest:
             added = self.b.call("Page.addScriptToEvaluateOnNewDocument", source=hide)["identifier"]
             try:
                 g.open(first_frame=False)
-                self.b.wait_until("document.getElementById('message').textContent.indexOf(%s) >= 0" % json.dumps(words),
-                                  20, "the message '%s'" % words)
+                self.b.wait_until(MESSAGE + ".indexOf(%s) >= 0" % json.dumps(words), 20, "the message '%s'" % words)
                 assert self.b.evaluate("document.getElementById('canvas').width") <= 300
             finally:
                 self.b.call("Page.removeScriptToEvaluateOnNewDocument", identifier=added)
@@ -563,11 +565,18 @@ class BrowserTest:
         self.check("the music switch is off after a reload", self.music_switch_survives_reload)
         self.check("START and taps on the field change the score", self.a_game_scores)
         self.check("YES, a reload and CONTINUE give the same grid", self.continue_restores_the_grid)
-        self.check("a hidden tab suspends the game and showing it resumes", self.hidden_tab_suspends)
+        self.check("a hidden tab suspends the game, and shown again it offers CONTINUE", self.hidden_tab_suspends)
         self.check("a Smartphone plays with keys only", self.smartphone_plays_with_keys)
         self.check("a high-score name past ASCII reads back whole", self.non_ascii_name_reads_back_whole)
-        self.check("a second tab waits until the first is closed", self.second_tab_waits_for_the_first)
+        self.check("a second tab waits, and starts once the first is closed", self.second_tab_waits_for_the_first)
         self.check("a browser without WebAssembly or storage says so", self.missing_wasm_or_storage_is_said)
+        import phone_test  # the phone group, in a browser of its own
+        self.b.close()
+        phone = phone_test.PhoneTest(self)
+        try:
+            phone.run(self.check)
+        finally:
+            phone.close()
         passed = sum(1 for _, ok in self.results if ok)
         failed = len(self.results) - passed
         print("browser: %d passed, %d failed" % (passed, failed))

@@ -2,18 +2,20 @@
 Chromium, talks to one page over a WebSocket, and serves a folder on 127.0.0.1 for it."""
 
 import base64
-import functools
-import http.server
 import json
 import os
 import shutil
 import socket
 import struct
 import subprocess
+import sys
 import tempfile
 import threading
 import time
 import urllib.request
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+import site_server  # noqa: E402  (the server scripts/web.sh runs)
 
 
 class DevToolsError(Exception):
@@ -33,29 +35,32 @@ def find_chromium():
 
 
 class Site:
-    """Serves a folder on 127.0.0.1 at a free port, in a thread, until closed."""
+    """Serves a folder on 127.0.0.1 at a free port, in a thread, until closed, with the server
+    scripts/web.sh runs (gzip=False sends every file as it is). stop and start keep the port."""
 
-    def __init__(self, folder):
-        handler = functools.partial(_QuietHandler, directory=folder)
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        self.url = "http://127.0.0.1:%d/" % self.server.server_address[1]
+    def __init__(self, folder, gzip=True):
+        self.folder, self.gzip = folder, gzip
+        self.server = site_server.make_server(folder, 0, gzip=gzip, quiet=True)
+        self.port = self.server.server_address[1]
+        self.url = "http://127.0.0.1:%d/" % self.port
+        self._run()
+
+    def _run(self):
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
 
-    def close(self):
+    def stop(self):
         self.server.shutdown()
         self.server.server_close()
+        self.server = None
 
+    def start(self):
+        self.server = site_server.make_server(self.folder, self.port, gzip=self.gzip, quiet=True)
+        self._run()
 
-class _QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map, **{".wasm": "application/wasm"})
-
-    def log_message(self, *args):
-        pass
-
-    def end_headers(self):
-        self.send_header("Cache-Control", "no-store")
-        super().end_headers()
+    def close(self):
+        if self.server is not None:
+            self.stop()
 
 
 class WebSocket:

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "tools/artwork/art_style.h"
 #include "tools/artwork/painting.h"
 #include "tools/artwork/picture_files.h"
 
@@ -179,4 +180,24 @@ bool WriteDesktopIcons(const std::string& themeFolder, std::string* error) {
     }
   }
   return true;
+}
+
+bool WriteWebIcons(const std::string& siteFolder, std::string* error) {
+  const struct {
+    const char* name;
+    int size;
+  } plain[] = {{"favicon.png", 32}, {"icon-192.png", 192}, {"icon-512.png", 512}};
+  for (const auto& icon : plain) {
+    if (!OutputFolder::WriteFile(siteFolder + "/" + icon.name, EncodePng(PaintIcon(icon.size), PngKind::kRgba),
+                                 error)) {
+      return false;
+    }
+  }
+  // A launcher may cut the square to a circle of 80% of its side: the tile, drawn at 70%, keeps
+  // its four blocks inside it, and the background the tile stands on fills the rest.
+  constexpr int kMaskable = 512;
+  const int inner = kMaskable * 7 / 10;
+  Image maskable(kMaskable, kMaskable, palette::kSlateDeep);
+  maskable.Draw(PaintIcon(inner), (kMaskable - inner) / 2, (kMaskable - inner) / 2);
+  return OutputFolder::WriteFile(siteFolder + "/icon-maskable-512.png", EncodePng(maskable, PngKind::kRgba), error);
 }

@@ -29,10 +29,15 @@ int main(int argc, char** argv) {
     std::string error;
     return WriteDesktopIcons(argv[2], &error) ? 0 : Fail(error);
   }
+  if (argc == 3 && std::string(argv[1]) == "--web-icons") {
+    std::string error;
+    return WriteWebIcons(argv[2], &error) ? 0 : Fail(error);
+  }
   if (argc < 2 || argc > 4) {
     std::fprintf(stderr,
                  "usage: tessarock_artwork <game folder> [contact sheet.png] [font folder]\n"
-                 "       tessarock_artwork --icons <icon theme folder>\n");
+                 "       tessarock_artwork --icons <icon theme folder>\n"
+                 "       tessarock_artwork --web-icons <site folder>\n");
     return 2;
   }
   const std::string root = argv[1];
