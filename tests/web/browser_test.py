@@ -161,10 +161,15 @@ class Game:
 
     def open(self, query="", first_frame=True):
         self.b.take_events("Runtime.exceptionThrown")
+        # The page left behind is marked, so that nothing below is answered by it.
+        self.b.evaluate("window.__left = true")
         self.b.call("Page.navigate", url=self.url + query)
         if first_frame:
-            self.b.wait_until("window.Module && window.Module.calledRun && document.getElementById('canvas').width > 1 "
+            self.b.wait_until("!window.__left && window.Module && window.Module.calledRun "
+                              "&& document.getElementById('canvas').width > 1 "
                               "&& window.__frames && window.__frames.length > 0", 30, "the game's first frame")
+        else:
+            self.b.wait_until("!window.__left", 30, "the new page")
 
     def frame(self):
         w, h, data = self.b.evaluate(READ_CANVAS)

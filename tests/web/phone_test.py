@@ -5,7 +5,9 @@ picture fills the screen by whole device pixels (also after a turn during loadin
 buttons beside it, the site reloads offline and is installable, a failed download says which file
 and retries, and a hidden tab draws nothing."""
 
-import json
+import os
+import shutil
+import tempfile
 import time
 
 import browser_test as bt
@@ -221,6 +223,38 @@ class PhoneTest:
         finally:
             self.site.start()
 
+    def new_build_replaces_the_copy(self):
+        """After a new build the next visit fills the new build's cache and drops the old whole."""
+        folder = tempfile.mkdtemp(prefix="tessarock-site-")
+        shutil.copytree(self.site.folder, folder, dirs_exist_ok=True)
+        site = devtools.Site(folder, gzip=False)  # another port: another origin, its own worker
+        try:
+            tab = self.open_tab()
+            game = bt.Game(tab, site.url)
+            game.open()
+            assert tab.evaluate("navigator.serviceWorker.ready.then((r) => !!r.active)", await_promise=True)
+            old = tab.evaluate("caches.keys()", await_promise=True)
+            assert len(old) == 1, old
+            for name, before, after in (("sw.js", 'const VERSION = "', 'const VERSION = "next-'),
+                                        ("index.html", "<title>Tessarock</title>", "<title>Tessarock, next</title>")):
+                path = os.path.join(folder, name)
+                text = open(path).read()
+                assert before in text, (name, before)
+                open(path, "w").write(text.replace(before, after))
+            game.open()  # still the old build, from its cache; the new worker installs meanwhile
+            deadline = time.monotonic() + 30
+            while True:
+                names = tab.evaluate("caches.keys()", await_promise=True)
+                if len(names) == 1 and names[0].startswith("tessarock-next-"):
+                    break
+                assert time.monotonic() < deadline, "the caches are %s, not the new build's alone" % names
+                time.sleep(0.2)
+            tab.call("Page.navigate", url=site.url)
+            tab.wait_until("document.title === 'Tessarock, next'", 20, "the new build's page")
+        finally:
+            site.close()
+            shutil.rmtree(folder, ignore_errors=True)
+
     def failed_download_is_said(self):
         tab = self.open_tab()
         tab.call("Network.enable")
@@ -243,3 +277,4 @@ class PhoneTest:
         check("phone: a hidden tab draws nothing", self.hidden_tab_draws_nothing)
         check("phone: a failed download names its file and tries again", self.failed_download_is_said)
         check("phone: installable, and reloads offline after a visit", self.offline_after_a_visit)
+        check("phone: a new build replaces the offline copy whole", self.new_build_replaces_the_copy)

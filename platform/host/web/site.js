@@ -94,8 +94,9 @@
     return { asked: asked, problems: problems };
   }
 
+  // A phone or tablet: its main pointer is a finger (a laptop with a touch screen keeps its mouse).
   function touchDevice() {
-    return (window.matchMedia && matchMedia("(pointer: coarse)").matches) || navigator.maxTouchPoints > 0;
+    return !!window.matchMedia && matchMedia("(pointer: coarse)").matches;
   }
 
   function viewportSize() {
@@ -154,14 +155,24 @@
     const left = edge.left, top = edge.top;
     const width = Math.max(0, room.width - edge.left - edge.right);
     const height = Math.max(0, room.height - edge.top - edge.bottom);
-    // The buttons go below the picture or to its right, whichever leaves the picture larger.
+    // The buttons go below the picture or to its right, whichever leaves the picture larger; in
+    // full screen there are none (Escape or F11 leaves it).
+    const strip = document.fullscreenElement ? 0 : BAR;
+    bar.hidden = strip === 0;
     const w = gameWidth, h = gameHeight;
-    const below = wholeScale(w, h, width, height - BAR, ratio);
-    const beside = wholeScale(w, h, width - BAR, height, ratio);
-    const column = beside > below;
-    const scale = Math.max(1, column ? beside : below);
+    const below = wholeScale(w, h, width, height - strip, ratio);
+    const beside = wholeScale(w, h, width - strip, height, ratio);
+    let column = beside > below;
+    let scale = column ? beside : below;
+    if (scale < 1) {
+      // Too small a screen for one device pixel a game pixel: the whole picture, shrunk, rather
+      // than part of it.
+      const fitBelow = Math.min(width / w, (height - strip) / h), fitBeside = Math.min((width - strip) / w, height / h);
+      column = fitBeside > fitBelow;
+      scale = Math.max(fitBelow, fitBeside) * ratio;
+    }
     const pictureWidth = w * scale / ratio, pictureHeight = h * scale / ratio;
-    const areaWidth = column ? width - BAR : width, areaHeight = column ? height : height - BAR;
+    const areaWidth = column ? width - strip : width, areaHeight = column ? height : height - strip;
     // Placed on whole device pixels too, so no column of game pixels is drawn a pixel wider.
     const x = left + Math.max(0, Math.floor((areaWidth - pictureWidth) / 2 * ratio)) / ratio;
     const y = top + Math.max(0, Math.floor((areaHeight - pictureHeight) / 2 * ratio)) / ratio;
@@ -464,6 +475,12 @@
         say("");
         canvas.focus();
         registerOfflineCopy();
+        // Hidden while it loaded: closed as soon as it runs, as a tab hidden later would be.
+        setTimeout(function () {
+          if (document.hidden) {
+            tabGoes();
+          }
+        }, 0);
       },
       onGameEnded: gameEnded,
       onAbort: function (what) {
