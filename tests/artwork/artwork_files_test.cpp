@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -435,6 +436,50 @@ TEST(ArtworkGenerator, TheLargeDesktopIconsAreDrawnForTheirSize) {
     EXPECT_GE(ink, block * block / 40) << "a mark as big as the block asks";
   }
   fs::remove_all(theme);
+}
+
+// The web page's icons at the sizes its manifest names; the maskable one fills its square, and its
+// blocks stay inside the circle of 80% that a launcher may cut it to.
+TEST(ArtworkGenerator, TheWebIconsFitTheirManifest) {
+  const fs::path site = fs::temp_directory_path() / ("tessarock_web_icons_" + std::to_string(getpid()));
+  fs::remove_all(site);
+  const std::string command =
+      std::string("\"") + TESSAROCK_ARTWORK_TOOL + "\" --web-icons \"" + site.string() + "\" > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const struct {
+    const char* name;
+    int size;
+  } icons[] = {{"favicon.png", 32}, {"icon-192.png", 192}, {"icon-512.png", 512}, {"icon-maskable-512.png", 512}};
+  for (const auto& expected : icons) {
+    SCOPED_TRACE(expected.name);
+    const std::vector<uint8_t> bytes = ReadBytes(site / expected.name);
+    kit::DecodedImage icon;
+    ASSERT_EQ(kit::DecodeImage(bytes.data(), bytes.size(), icon), result::kOk);
+    ASSERT_EQ(icon.width, expected.size);
+    ASSERT_EQ(icon.height, expected.size);
+    if (std::string(expected.name).find("maskable") == std::string::npos) {
+      continue;
+    }
+    const double centre = expected.size / 2.0;
+    const double safe = expected.size * 0.4;
+    int transparent = 0;
+    int colourOutside = 0;
+    int colourInside = 0;
+    for (int y = 0; y < expected.size; ++y) {
+      for (int x = 0; x < expected.size; ++x) {
+        const uint32_t pixel = icon.pixels[static_cast<size_t>(y * expected.size + x)];
+        transparent += (pixel >> 24) != 255 ? 1 : 0;
+        const int r = pixel & 0xFF, g = (pixel >> 8) & 0xFF, b = (pixel >> 16) & 0xFF;
+        const bool block = std::max({r, g, b}) - std::min({r, g, b}) > 90;  // a block's colour, not stone
+        const double dx = x + 0.5 - centre, dy = y + 0.5 - centre;
+        (dx * dx + dy * dy <= safe * safe ? colourInside : colourOutside) += block ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(transparent, 0) << "a launcher's cut would show through";
+    EXPECT_EQ(colourOutside, 0) << "a block reaches past the safe circle";
+    EXPECT_GT(colourInside, expected.size * expected.size / 8) << "the blocks are there";
+  }
+  fs::remove_all(site);
 }
 
 // Run the generator again into a fresh folder: every file must come out byte for byte the same.
