@@ -85,6 +85,8 @@ function(tess_web_game target)
     "SHELL:-s ASYNCIFY=1" "SHELL:-s ASYNCIFY_STACK_SIZE=65536"
     "SHELL:-s ENVIRONMENT=web" "SHELL:-s EXIT_RUNTIME=0" "SHELL:-s INVOKE_RUN=1"
     "SHELL:-s EXPORTED_RUNTIME_METHODS=[FS,IDBFS]" -lidbfs.js
+    # The page pushes the window's close on SDL's queue when the tab goes (tessarock_page.js).
+    "SHELL:-s EXPORTED_FUNCTIONS=[_main,_malloc,_free,_SDL_PushEvent]"
     "SHELL:--pre-js ${page}/tessarock_page.js" ${data})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${page}/tessarock_page.js)
   # The page, the icons, the version and the gzipped twins are made again whenever the game or a

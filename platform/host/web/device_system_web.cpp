@@ -2,7 +2,6 @@
 // mounts the game folder on IndexedDB; the game sees one folder, in which every file the data
 // package holds is read from the package and everything else (the settings file and its
 // temporary twin) lives in IndexedDB, where an fsync reaches the browser's storage.
-#include <SDL.h>
 #include <emscripten.h>
 #include <unistd.h>
 
@@ -83,12 +82,3 @@ bool WaitForWindowEvent(uint32_t timeoutMilliseconds) {
 void GameEnded(int exitCode) { TellPageGameEnded(exitCode); }
 
 }  // namespace host::device_system
-
-// The page closes the game as the window's close button does when the tab goes away (hidden,
-// closed or frozen): a game in play is suspended and saved. The page then lets the game run to
-// its next look at the queue at once, inside its own handler (tessarock_page.js).
-extern "C" EMSCRIPTEN_KEEPALIVE void tessarock_close() {
-  SDL_Event quit{};
-  quit.type = SDL_QUIT;
-  SDL_PushEvent(&quit);
-}

@@ -20,7 +20,7 @@ Module["preRun"].push(function () {
 
 // Closing when the tab goes. A phone ends a hidden tab without another event, and a closed tab
 // runs no callback after its last handler, so Module.closeGame does the whole close inside the
-// page's handler: it posts the window's close, lets the sleeping frame loop run on at once (the
+// page's handler: it pushes the window's close on SDL's queue, lets the sleeping frame loop run on at once (the
 // loop sleeps in emscripten_sleep, whose wake-up is called early here), serves the save's fsyncs
 // by writing the folder to IndexedDB with every request made before returning, and writes the
 // folder once more at the end. What the browser keeps then depends on no later callback.
@@ -128,7 +128,13 @@ Module["preRun"].push(function () {
       return false;
     }
     closing = true;
-    Module["_tessarock_close"]();
+    // The window's close, as SDL hears it from a desktop: an SDL_QUIT event (type 0x100) on its
+    // queue; SDL_Event is 56 bytes.
+    var quit = _malloc(64);
+    HEAPU8.fill(0, quit, quit + 64);
+    HEAPU32[quit >> 2] = 0x100;
+    _SDL_PushEvent(quit);
+    _free(quit);
     // Each wake runs the loop to its next sleep; the close is taken at its next look at the
     // queue, a few sleeps at most. The bound only keeps a handler from running away.
     for (var turns = 0; turns < 1000 && wakeLoop && !ended; ++turns) {
