@@ -168,6 +168,32 @@ class PhoneTest:
         smartphone = tab.evaluate("Module.arguments")
         assert smartphone == ["--scale=1", "--size=240x320", "--smartphone"], smartphone
 
+    def tap_element(self, tab, selector):
+        x, y = tab.evaluate("(() => { const r = document.querySelector(%r).getBoundingClientRect();"
+                            " return [r.left + r.width / 2, r.top + r.height / 2]; })()" % selector)
+        tab.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+        time.sleep(0.05)
+        tab.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def chosen_device_is_remembered(self):
+        tab = self.open_tab()
+        self.game.open()
+        self.tap_element(tab, "#choose")
+        tab.wait_until("!document.getElementById('choices').hidden", 5, "the device chooser")
+        tab.evaluate("(() => { const f = document.getElementById('choices'); f.elements.kind.value = 'smartphone';"
+                     " f.elements.size.value = '176x220'; })()")
+        tab.evaluate("window.__left = true")
+        self.tap_element(tab, "#choices button[type=submit]")
+        tab.wait_until("!window.__left && window.Module && Module.calledRun && canvas.width === 176", 30,
+                       "the chosen device")
+        for query in ("", "?utm_source=y"):
+            self.game.open(query)
+            assert tab.evaluate("Module.arguments") == ["--scale=1", "--size=176x220", "--smartphone"], query
+            self.check_fit(tab, (176, 220))
+        self.game.open("?size=240x320&pocketpc")  # the address still says otherwise
+        assert tab.evaluate("[canvas.width, canvas.height]") == [240, 320]
+        tab.evaluate("localStorage.removeItem('tessarock.device')")
+
     def game_survives_the_tab_going(self):
         """A game in play, then the tab goes in one of three ways; reopened, CONTINUE gives it back."""
         for way in ("closed while shown", "hidden, then closed", "hidden, frozen, then closed"):
@@ -273,6 +299,7 @@ class PhoneTest:
         check("phone: a link's foreign parameters are ignored", self.foreign_parameters_ignored)
         check("phone: the picture fills the screen by whole device pixels, turned too", self.fills_the_screen)
         check("phone: a turn while loading is fitted", self.turned_while_loading)
+        check("phone: the device chosen on the page is remembered", self.chosen_device_is_remembered)
         check("phone: a game survives each way the tab goes", self.game_survives_the_tab_going)
         check("phone: a hidden tab draws nothing", self.hidden_tab_draws_nothing)
         check("phone: a failed download names its file and tries again", self.failed_download_is_said)
