@@ -333,7 +333,9 @@
   });
 
   // --- Loading ------------------------------------------------------------------------------
-  const FILES = ["tessarock.wasm", "tessarock.data", "tessarock.js"];
+  // The game's script is asked for at once too (a preload in index.html) and run from a file, so
+  // a policy that allows no inline script lets it run.
+  const FILES = ["tessarock.wasm", "tessarock.data"];
   const loaded = {};
   const progress = {};
 
@@ -487,9 +489,20 @@
         say("Tessarock stopped with an error:\n" + what, "Reload", function () { location.reload(); });
       },
     });
+    runScript();
+  }
+
+  function runScript() {
     const script = document.createElement("script");
-    script.text = new TextDecoder().decode(loaded["tessarock.js"]);
-    loaded["tessarock.js"] = null;
+    script.src = "tessarock.js";
+    script.onerror = function () {
+      script.remove();
+      say("Tessarock's files could not all be loaded:\ntessarock.js: the download failed\n" +
+          "Check the connection, then try again.", "Try again", function () {
+        say("Loading Tessarock…");
+        runScript();
+      });
+    };
     document.body.appendChild(script);
   }
 
