@@ -242,8 +242,8 @@
   // --- The device chooser ------------------------------------------------------------------
   function openChoices() {
     choices.elements.kind.value = device.kind;
-    choices.elements.size.value = chosen.size && !address.asked.size ? chosen.size : (address.asked.size &&
-      SIZES.indexOf(address.asked.size) >= 0 ? address.asked.size : "");
+    const size = address.asked.size || chosen.size;
+    choices.elements.size.value = SIZES.indexOf(size) >= 0 ? size : "";  // else: fit this screen
     choices.hidden = false;
   }
   chooseButton.addEventListener("click", openChoices);
