@@ -20,10 +20,11 @@ Module["preRun"].push(function () {
 
 // Closing when the tab goes. A phone ends a hidden tab without another event, and a closed tab
 // runs no callback after its last handler, so Module.closeGame does the whole close inside the
-// page's handler: it pushes the window's close on SDL's queue, lets the sleeping frame loop run on at once (the
-// loop sleeps in emscripten_sleep, whose wake-up is called early here), serves the save's fsyncs
-// by writing the folder to IndexedDB with every request made before returning, and writes the
-// folder once more at the end. What the browser keeps then depends on no later callback.
+// page's handler: it pushes the window's close on SDL's queue, lets the sleeping frame loop run
+// on at once (the wake-up of its present sleep, emscripten_sleep or the still screen's wait, is
+// called early here), serves the save's fsyncs by writing the folder to IndexedDB with every
+// request made before returning, and writes the folder once more at the end. What the browser
+// keeps then depends on no later callback.
 Module["preRun"].push(function () {
   var folder = "/Tessarock";
   var held = {};        // every path the folder held at a write: what IndexedDB may still hold
