@@ -20,7 +20,7 @@ dscs="$(printf '%s\n' "$uris" | awk '{print $2}' | grep '\.dsc$' | sort)"
 [ "$(printf '%s\n' "$dscs" | wc -l)" -eq "${#packages[@]}" ] || { echo "web_libraries: missing source packages" >&2; exit 1; }
 gtest_version="$(dpkg-query -W -f='${Version}' googletest)"
 key="$( { printf '%s\n' "$dscs"; echo "googletest $gtest_version"; emcc --version | head -n 1;
-          cat "$top/cmake/web_libraries/CMakeLists.txt"; } | sha256sum | cut -c1-16)"
+          cat "$top/cmake/web_libraries/CMakeLists.txt" "$top"/cmake/web_libraries/*.patch; } | sha256sum | cut -c1-16)"
 folder="$cache/$key"
 prefix="$folder/prefix"
 if [ -e "$prefix/done" ]; then

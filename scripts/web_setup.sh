@@ -3,7 +3,7 @@
 # unpack Debian source packages, and (with --browser) Chromium for the browser test. Adds deb-src
 # entries for the configured Debian mirror, so `apt-get source` can fetch the libraries' sources.
 set -euo pipefail
-packages=(emscripten dpkg-dev googletest python3)
+packages=(emscripten dpkg-dev googletest patch python3)
 [ "${1:-}" = --browser ] && packages+=(chromium)
 
 sudo=""

@@ -13,6 +13,7 @@
 #include "platform/error_state.h"
 #include "platform/host/host.h"
 #include "sound/mikmod_output_driver.h"
+#include "sound/module_check.h"
 #include "sound/wave_check.h"
 
 namespace {
@@ -80,7 +81,7 @@ void RegisterOnce() {
   }
   registered = true;
   MikMod_RegisterDriver(sound::HostOutputDriver());
-  MikMod_RegisterLoader(&load_mod);
+  // The game's music is one XM module: no other loader is let near a file.
   MikMod_RegisterLoader(&load_xm);
 }
 
@@ -127,7 +128,7 @@ SAMPLE* LoadCheckedWave(const wchar_t* path) {
 // libmikmod is handed the bytes we read, never the path: it would open a FIFO or a device itself.
 MODULE* LoadModuleBytes(const wchar_t* path) {
   std::vector<uint8_t> bytes;
-  if (!ReadSoundFile(path, kMaxModuleFileBytes, bytes)) {
+  if (!ReadSoundFile(path, kMaxModuleFileBytes, bytes) || !ModuleLoaderCanTake(bytes.data(), bytes.size())) {
     return nullptr;
   }
   return Player_LoadMem(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()), kModuleChannels,

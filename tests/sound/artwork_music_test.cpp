@@ -37,7 +37,7 @@ class ArtworkSound : public ::testing::Test {
 TEST_F(ArtworkSound, TheMusicIsAnXmModuleOfFourChannelsAndOneToTwoMinutes) {
   char path[512];
   std::snprintf(path, sizeof path, "%s/audio/music.xm", TESSAROCK_GAME_DIR);
-  // The player has registered the XM and the 31-instrument MOD loaders; the XM one must take it.
+  // The player has registered the XM loader alone; it must take the module.
   MODULE* module = Player_Load(path, 32, 0);
   ASSERT_NE(module, nullptr) << MikMod_strerror(MikMod_errno);
   EXPECT_NE(std::strstr(module->modtype, "XM"), nullptr) << module->modtype;
