@@ -1,11 +1,15 @@
-// tessarock-server under load, on loopback only and bounded in count: GET /api/today (the day's
-// top 100 as JSON) from 200 clients at once, each on its own kept connection, against one server
-// process over SQLite, one over PostgreSQL and two over one PostgreSQL. Each benchmark reports
-// the round trip's p50 and p99 and the requests a second. The servers are the real executable;
-// the PostgreSQL cluster is a throw-away one (tests/server/postgres_cluster.sh, fsync on).
+// tessarock-server under load, on loopback only and bounded in count and time. Checking one real
+// ten-minute game of today as the server does (decoded, played through the rules core, keyed).
+// GET /api/today (the day's top 100 as JSON) from 200 clients at once, each on its own kept
+// connection, and checked submissions (every one a different real game) from 24 clients, against
+// one server process over SQLite, one over PostgreSQL and two over one PostgreSQL; the round
+// trip's p50 and p99, the requests a second and the server's CPU a request. The servers are the
+// real executable; the PostgreSQL cluster is a throw-away one (tests/server/postgres_cluster.sh,
+// fsync on).
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <libpq-fe.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <signal.h>
@@ -16,18 +20,25 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "game/today_game.h"
+#include "server/rules_replay_check.h"
 #include "server/score_store.h"
 #include "server/server_log.h"
+#include "server/world_day.h"
+#include "tests/game_core/scripted_game.h"
 
 extern char** environ;
 
@@ -53,8 +64,8 @@ int Connect(uint16_t port) {
   return fd;
 }
 
-// One request and its whole answer on a kept connection; false when the answer is not a 200.
-bool RoundTrip(int fd, const std::string& request) {
+// One request and its whole answer on a kept connection; false when the answer is not `status`.
+bool RoundTripStatus(int fd, const std::string& request, const char* status) {
   if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size())) {
     return false;
   }
@@ -66,7 +77,7 @@ bool RoundTrip(int fd, const std::string& request) {
       const std::size_t at = bytes.find("Content-Length: ");
       const std::size_t length = at == std::string::npos ? 0 : std::stoul(bytes.substr(at + 16));
       if (bytes.size() >= end + 4 + length) {
-        return bytes.compare(9, 3, "200") == 0;
+        return bytes.compare(9, 3, status) == 0;
       }
     }
     const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
@@ -76,6 +87,8 @@ bool RoundTrip(int fd, const std::string& request) {
     bytes.append(chunk, static_cast<std::size_t>(n));
   }
 }
+
+bool RoundTrip(int fd, const std::string& request) { return RoundTripStatus(fd, request, "200"); }
 
 class ServerProcess {
  public:
@@ -90,7 +103,9 @@ class ServerProcess {
                                       "--threads",
                                       thread_count,
                                       "--per-address",
-                                      "1000"};
+                                      "1000",
+                                      "--submissions-per-minute",
+                                      "1000000"};
     std::vector<char*> argv;
     for (auto& word : words) {
       argv.push_back(word.data());
@@ -292,11 +307,180 @@ void GetToday(benchmark::State& state, bool postgres, int processes) {
   state.counters["server_cpu_us_per_request"] = cpu * 1e6 / static_cast<double>(all.size());
 }
 
+uint32_t TodayNumber() { return UtcDay(std::time(nullptr)); }
+
+// Real games of today that end in GAME OVER, each one different (the scripted player's pace and
+// its extras vary); the first is the one closest to ten minutes.
+std::vector<ReplayRecord> LostGames(std::size_t count) {
+  std::vector<ReplayRecord> games;
+  std::set<std::string> seen;
+  for (uint32_t variation = 0; games.size() < count && variation < 20 * count; ++variation) {
+    game_test::ScriptedGame script;
+    script.seed = TodaySeed(TodayNumber());
+    script.hitEvery = 3 + variation % 6;
+    script.askQuitAt = variation / 6 == 0 ? 0 : 20 + 7 * (variation / 6);
+    script.maxFrames = 24 * 60 * 20;
+    ReplayRecord game = game_test::PlayScriptedGame(script);
+    game.day = TodayNumber();
+    if (game.finished && seen.insert(EncodeReplay(game)).second) {
+      games.push_back(std::move(game));
+    }
+  }
+  std::sort(games.begin(), games.end(), [](const ReplayRecord& a, const ReplayRecord& b) {
+    const auto off = [](const ReplayRecord& r) { return std::abs(static_cast<int64_t>(r.frames) - 24 * 60 * 10); };
+    return off(a) < off(b);
+  });
+  return games;
+}
+
+void BM_CheckTenMinuteReplay(benchmark::State& state) {
+  const std::vector<ReplayRecord> games = LostGames(40);
+  if (games.empty()) {
+    state.SkipWithError("no lost game");
+    return;
+  }
+  const std::string replay = EncodeReplay(games.front());
+  const std::vector<std::string> days = DaysTakenAt(std::time(nullptr));
+  const RulesReplayCheck check;
+  for (auto _ : state) {
+    const ReplayCheckResult result = check.Check(replay, days);
+    if (result.verdict != ReplayVerdict::Accepted) {
+      state.SkipWithError(result.detail.c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(result.score);
+  }
+  state.counters["replay_minutes"] = games.front().frames / (24.0 * 60.0);
+  state.counters["replay_bytes"] = static_cast<double>(replay.size());
+}
+
+std::string SubmissionRequest(const std::string& replay) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  for (std::size_t i = 0; i < replay.size(); i += 3) {
+    uint32_t triple = static_cast<uint32_t>(static_cast<unsigned char>(replay[i])) << 16;
+    if (i + 1 < replay.size()) triple |= static_cast<uint32_t>(static_cast<unsigned char>(replay[i + 1])) << 8;
+    if (i + 2 < replay.size()) triple |= static_cast<unsigned char>(replay[i + 2]);
+    text += kDigits[(triple >> 18) & 63];
+    text += kDigits[(triple >> 12) & 63];
+    text += i + 1 < replay.size() ? kDigits[(triple >> 6) & 63] : '=';
+    text += i + 2 < replay.size() ? kDigits[triple & 63] : '=';
+  }
+  const std::string body = "{\"name\":\"BENCH\",\"replay\":\"" + text + "\"}";
+  return "POST /api/today HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: " +
+         std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// A database of its own for each run of the submissions, so every game is new to it.
+std::string FreshDatabase(bool postgres, const fs::path& sqlite) {
+  static int runs = 0;
+  if (!postgres) {
+    fs::remove(sqlite);
+    fs::remove(sqlite.string() + "-wal");
+    fs::remove(sqlite.string() + "-shm");
+    return sqlite.string();
+  }
+  const std::string name = "bench_" + std::to_string(getpid()) + "_" + std::to_string(runs++);
+  PGconn* connection = PQconnectdb(Cluster().url().c_str());
+  PQclear(PQexec(connection, ("CREATE DATABASE " + name).c_str()));
+  PQfinish(connection);
+  return Cluster().url().substr(0, Cluster().url().rfind('/') + 1) + name;
+}
+
+void Submissions(benchmark::State& state, bool postgres, int processes) {
+  constexpr int kSubmitters = 24;
+  static const std::vector<ReplayRecord> games = LostGames(480);
+  std::vector<std::string> requests;
+  for (const ReplayRecord& game : games) {
+    requests.push_back(SubmissionRequest(EncodeReplay(game)));
+  }
+  const fs::path sqlite =
+      fs::temp_directory_path() / ("tessarock-bench-submit-" + std::to_string(getpid()) + ".sqlite");
+  if (postgres && Cluster().url().empty()) {
+    state.SkipWithError("no PostgreSQL");
+    return;
+  }
+  double cpu = 0;
+  double seconds = 0;
+  int64_t stored = 0;
+  int64_t refused = 0;
+  std::vector<double> all;
+  for (auto _ : state) {
+    const std::string database = FreshDatabase(postgres, sqlite);
+    std::vector<std::unique_ptr<ServerProcess>> servers;
+    for (int i = 0; i < processes; ++i) {
+      servers.push_back(std::make_unique<ServerProcess>(database, FreePort(), 4));
+    }
+    double cpu_before = 0;
+    for (const auto& server : servers) {
+      cpu_before += server->CpuSeconds();
+    }
+    std::atomic<std::size_t> next{0};
+    std::vector<std::vector<double>> times(kSubmitters);
+    std::vector<int> failures(kSubmitters, 0);
+    std::vector<std::thread> clients;
+    const auto started = Clock::now();
+    for (int c = 0; c < kSubmitters; ++c) {
+      clients.emplace_back([&, c] {
+        const int fd = Connect(servers[static_cast<std::size_t>(c % processes)]->port());
+        for (std::size_t n = next++; n < requests.size(); n = next++) {
+          const auto asked = Clock::now();
+          if (fd < 0 || !RoundTripStatus(fd, requests[n], "201")) {
+            ++failures[static_cast<std::size_t>(c)];
+            continue;
+          }
+          times[static_cast<std::size_t>(c)].push_back(
+              std::chrono::duration<double, std::milli>(Clock::now() - asked).count());
+        }
+        if (fd >= 0) {
+          ::close(fd);
+        }
+      });
+    }
+    for (auto& client : clients) {
+      client.join();
+    }
+    const double took = std::chrono::duration<double>(Clock::now() - started).count();
+    state.SetIterationTime(took);
+    seconds += took;
+    for (const auto& server : servers) {
+      cpu += server->CpuSeconds();
+    }
+    cpu -= cpu_before;
+    for (int c = 0; c < kSubmitters; ++c) {
+      stored += static_cast<int64_t>(times[static_cast<std::size_t>(c)].size());
+      refused += failures[static_cast<std::size_t>(c)];
+      all.insert(all.end(), times[static_cast<std::size_t>(c)].begin(), times[static_cast<std::size_t>(c)].end());
+    }
+  }
+  fs::remove(sqlite);
+  fs::remove(sqlite.string() + "-wal");
+  fs::remove(sqlite.string() + "-shm");
+  std::sort(all.begin(), all.end());
+  if (all.empty()) {
+    state.SkipWithError("no submission was stored");
+    return;
+  }
+  state.counters["submissions_per_s"] = static_cast<double>(stored) / seconds;
+  state.counters["submissions_per_cpu_s"] = static_cast<double>(stored) / cpu;
+  state.counters["p50_ms"] = all[all.size() / 2];
+  state.counters["p99_ms"] = all[all.size() * 99 / 100];
+  state.counters["not_stored"] = static_cast<double>(refused);
+}
+
+void BM_Submit_Sqlite_OneProcess(benchmark::State& state) { Submissions(state, false, 1); }
+void BM_Submit_Postgres_OneProcess(benchmark::State& state) { Submissions(state, true, 1); }
+void BM_Submit_Postgres_TwoProcesses(benchmark::State& state) { Submissions(state, true, 2); }
+
 void BM_GetToday_Sqlite_OneProcess(benchmark::State& state) { GetToday(state, false, 1); }
 void BM_GetToday_Postgres_OneProcess(benchmark::State& state) { GetToday(state, true, 1); }
 void BM_GetToday_Postgres_TwoProcesses(benchmark::State& state) { GetToday(state, true, 2); }
 }  // namespace
 
+BENCHMARK(BM_CheckTenMinuteReplay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Submit_Sqlite_OneProcess)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Submit_Postgres_OneProcess)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Submit_Postgres_TwoProcesses)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetToday_Sqlite_OneProcess)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetToday_Postgres_OneProcess)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetToday_Postgres_TwoProcesses)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -1,31 +1,25 @@
 // fuzz_server_request: any bytes as one request to the server, through its own HTTP parser and
 // its answers (the site, the table, a stored replay, a submission with its JSON, name and base64
-// checks), against an SQLite store in memory. Nothing may crash, leak or answer without a status.
+// checks and the rules core's check of its replay), against an SQLite store in memory. Nothing may
+// crash, leak or answer without a status. The clock stands on 2026-12-21.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "server/http_server.h"
+#include "server/rules_replay_check.h"
 #include "server/server_log.h"
 #include "server/world_table.h"
 
 namespace {
-// Refuses every replay: what is fuzzed here is the way to the check, not the rules core.
-class RefusingCheck : public ReplayCheck {
- public:
-  ReplayCheckResult Check(std::string_view replay, const std::vector<std::string>&) const override {
-    ReplayCheckResult result;
-    result.detail = "fuzzed (" + std::to_string(replay.size()) + " bytes)";
-    return result;
-  }
-};
-
 class SteppingClock : public ServerClock {
  public:
   int64_t NowMs() const override { return now_ms_ += 60'000; }
 
  private:
-  mutable int64_t now_ms_ = 1'797'847'200'000;
+  // A minute on for every request (out of the rate limit's way), from 2026-12-21 00:00 UTC: the
+  // seeds' real game stays of a day taken for a week of requests.
+  mutable int64_t now_ms_ = 1'797'811'200'000;
 };
 
 struct Server {
@@ -43,7 +37,7 @@ struct Server {
     store->Add(score, id);
   }
   Site site;
-  RefusingCheck check;
+  RulesReplayCheck check;
   SteppingClock clock;
   std::unique_ptr<ScoreStore> store;
   std::unique_ptr<WorldTable> table;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "server/http_server.h"
+#include "server/rules_replay_check.h"
 #include "server/score_store.h"
 #include "server/server_log.h"
 #include "server/site.h"
@@ -18,13 +19,15 @@ namespace {
 constexpr const char* kUsage =
     "usage: tessarock-server [--listen HOST:PORT] [--database PATH | --database postgresql://...]\n"
     "                        [--site FOLDER] [--threads N] [--per-address N]\n"
+    "                        [--submissions-per-minute N]\n"
     "  --listen    the address to take requests on (default 127.0.0.1:8000; [::1]:8000 for IPv6)\n"
     "  --database  an SQLite file (default $XDG_DATA_HOME/tessarock-server/world.sqlite) or a\n"
     "              PostgreSQL address, which several servers may share\n"
     "  --site      the web edition's folder to serve (scripts/web.sh --build-only writes build-web/site)\n"
     "  --threads   threads answering requests (default: one a core)\n"
     "  --per-address  connections at once from one address (default 64; raise it behind a proxy,\n"
-    "              where every client has the proxy's address)\n";
+    "              where every client has the proxy's address)\n"
+    "  --submissions-per-minute  submissions one address may make a minute (default 6, a burst of 4)\n";
 
 struct Options {
   std::string host = "127.0.0.1";
@@ -33,6 +36,7 @@ struct Options {
   std::string site;
   int threads = 0;
   int per_address = 0;
+  int submissions_per_minute = 0;
 };
 
 bool ParseListen(const std::string& text, Options& options) {
@@ -66,15 +70,18 @@ bool ParseArguments(int argc, char** argv, Options& options) {
       options.database = argv[++i];
     } else if (argument == "--site" && has_value) {
       options.site = argv[++i];
-    } else if ((argument == "--threads" || argument == "--per-address") && has_value) {
+    } else if ((argument == "--threads" || argument == "--per-address" || argument == "--submissions-per-minute") &&
+               has_value) {
       const std::string count = argv[++i];
-      if (count.empty() || count.size() > 5 || count.find_first_not_of("0123456789") != std::string::npos ||
-          std::stoi(count) < 1 || (argument == "--threads" && std::stoi(count) > 999)) {
-        std::fprintf(stderr, "tessarock-server: %s takes a number from 1 to %s\n", argument.c_str(),
-                     argument == "--threads" ? "999" : "99999");
+      const int most = argument == "--threads" ? 999 : argument == "--per-address" ? 99'999 : 9'999'999;
+      if (count.empty() || count.size() > 7 || count.find_first_not_of("0123456789") != std::string::npos ||
+          std::stoi(count) < 1 || std::stoi(count) > most) {
+        std::fprintf(stderr, "tessarock-server: %s takes a number from 1 to %d\n", argument.c_str(), most);
         return false;
       }
-      (argument == "--threads" ? options.threads : options.per_address) = std::stoi(count);
+      (argument == "--threads"       ? options.threads
+       : argument == "--per-address" ? options.per_address
+                                     : options.submissions_per_minute) = std::stoi(count);
     } else {
       std::fprintf(stderr, "tessarock-server: unknown option %s\n%s", argument.c_str(), kUsage);
       return false;
@@ -137,7 +144,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   SystemClock clock;
-  WorldTable table(site, *store, nullptr, clock);
+  RulesReplayCheck check;
+  WorldTableOptions table_options;
+  if (options.submissions_per_minute > 0) {
+    table_options.submissions_per_minute = options.submissions_per_minute;
+    table_options.submission_burst = std::max(table_options.submission_burst, options.submissions_per_minute / 2.0);
+  }
+  WorldTable table(site, *store, &check, clock, table_options);
   HttpServer server(table, limits);
   if (!server.Listen(options.host, options.port, error)) {
     std::fprintf(stderr, "tessarock-server: %s\n", error.c_str());

@@ -1,0 +1,108 @@
+// The rules core's own check behind the API: a real game of today, recorded by the scripted
+// player, is stored with the score the core reaches playing it again; the same game tampered
+// with, cut short, of another day or not played to its end is refused and nothing is stored.
+#include <nlohmann/json.hpp>
+
+#include "game/today_game.h"
+#include "server/rules_replay_check.h"
+#include "tests/game_core/scripted_game.h"
+#include "tests/server/server_test_support.h"
+
+using namespace server_test;
+using nlohmann::json;
+namespace http = boost::beast::http;
+
+namespace {
+constexpr uint32_t kDay = 20261221;  // kMorningMs's day
+
+// A game of the day that ends in GAME OVER: the scripted player hits seldom enough to lose.
+ReplayRecord LostGameOf(uint32_t day, uint32_t hit_every = 9) {
+  game_test::ScriptedGame script;
+  script.seed = TodaySeed(day);
+  script.hitEvery = hit_every;
+  script.maxFrames = 24 * 60 * 30;
+  ReplayRecord record = game_test::PlayScriptedGame(script);
+  record.day = day;
+  return record;
+}
+
+std::string Body(const std::string& name, const std::string& replay) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  for (std::size_t i = 0; i < replay.size(); i += 3) {
+    uint32_t triple = static_cast<uint32_t>(static_cast<unsigned char>(replay[i])) << 16;
+    if (i + 1 < replay.size()) triple |= static_cast<uint32_t>(static_cast<unsigned char>(replay[i + 1])) << 8;
+    if (i + 2 < replay.size()) triple |= static_cast<unsigned char>(replay[i + 2]);
+    text += kDigits[(triple >> 18) & 63];
+    text += kDigits[(triple >> 12) & 63];
+    text += i + 1 < replay.size() ? kDigits[(triple >> 6) & 63] : '=';
+    text += i + 2 < replay.size() ? kDigits[triple & 63] : '=';
+  }
+  return json{{"name", name}, {"replay", text}}.dump();
+}
+}  // namespace
+
+class RealReplayTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    ServerLog::SetQuiet(true);
+    store_ = database_.Open();
+    ASSERT_NE(store_, nullptr);
+    table_ = std::make_unique<WorldTable>(site_, *store_, &check_, clock_);
+  }
+  void TearDown() override { ServerLog::SetQuiet(false); }
+  HttpResponse Submit(const std::string& body) {
+    clock_.Advance(60'000);
+    HttpRequest request{http::verb::post, "/api/today", 11};
+    request.body() = body;
+    request.prepare_payload();
+    return table_->Handle(request, "192.0.2.9");
+  }
+
+  Database database_{GetParam()};
+  std::unique_ptr<ScoreStore> store_;
+  Site site_;
+  RulesReplayCheck check_;
+  TestClock clock_{kMorningMs};
+  std::unique_ptr<WorldTable> table_;
+};
+
+TEST_P(RealReplayTest, ARealGameIsStoredWithTheScoreTheCoreReachesAndEveryFalseOneIsRefused) {
+  const ReplayRecord game = LostGameOf(kDay);
+  ASSERT_TRUE(game.finished) << "the scripted player did not lose in " << game.frames << " frames";
+  ASSERT_GT(game.finalScore, 0);
+
+  ReplayRecord forged = game;
+  forged.finalScore += 1000;
+  ReplayRecord moved = game;
+  moved.actions[moved.actions.size() / 2].frame += 1;
+  ReplayRecord unfinished = LostGameOf(kDay);
+  unfinished.finished = false;
+  ReplayRecord old_day = LostGameOf(kDay - 2);
+  ReplayRecord wrong_seed = game;
+  wrong_seed.seed ^= 1;
+  const std::string whole = EncodeReplay(game);
+  const std::vector<std::pair<std::string, http::status>> refused = {
+      {EncodeReplay(forged), http::status::unprocessable_entity},
+      {EncodeReplay(moved), http::status::unprocessable_entity},
+      {EncodeReplay(unfinished), http::status::unprocessable_entity},
+      {EncodeReplay(old_day), http::status::unprocessable_entity},
+      {EncodeReplay(wrong_seed), http::status::unprocessable_entity},
+      {whole.substr(0, whole.size() / 2), http::status::unprocessable_entity},
+      {whole + "x", http::status::unprocessable_entity},
+  };
+  for (std::size_t i = 0; i < refused.size(); ++i) {
+    const HttpResponse answer = Submit(Body("ANNA", refused[i].first));
+    EXPECT_EQ(answer.result(), refused[i].second) << "case " << i << ": " << answer.body();
+  }
+  int64_t count = -1;
+  ASSERT_EQ(store_->Count(count), StoreStatus::Ok);
+  EXPECT_EQ(count, 0);
+
+  const HttpResponse stored = Submit(Body("ANNA", whole));
+  ASSERT_EQ(stored.result(), http::status::created) << stored.body();
+  EXPECT_EQ(json::parse(stored.body())["score"], game.finalScore);
+  EXPECT_EQ(Submit(Body("BO", whole)).result(), http::status::conflict);
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, RealReplayTest, kBothDatabases, DatabaseName);
