@@ -5,6 +5,7 @@
 #include "platform/image_loading.h"
 #include "platform/input_state.h"
 #include "platform/kit/gapi_colour.h"
+#include "platform/kit/gapi_display.h"
 #include "platform/kit/gapi_surface.h"
 #include "platform/kit/gapi_timer.h"
 #include "sound/mikmod_player.h"
@@ -167,6 +168,18 @@ void CVaskApp::WhileSettled(WakeTime& wake) {
   }
   SoundPlayer().Update();
   SoundPlayer().NextUpdate(wake);
+}
+
+HRESULT CVaskApp::OnSuspend() {
+  // The last frame is still in the back buffer; it is shown once more, marked, and no frame runs
+  // until the focus returns, so nothing of the game moves meanwhile.
+  CGapiSurface* back = Display() != nullptr ? Display()->GetBackBuffer() : nullptr;
+  if (back != nullptr && resourcesLoaded && !TheErrorState().errorActive &&
+      menuManager.current == &menuManager.gameScreen && menuManager.transition == ScreenManager::Idle) {
+    menuManager.gameScreen.DrawPaused(back);
+    Display()->Flip();
+  }
+  return CGapiApplication::OnSuspend();
 }
 
 HRESULT CVaskApp::OnShutdown() {

@@ -33,6 +33,8 @@ class CVaskApp : public CGapiApplication {
   // However the program ends (the window closed, the session ending, a kill), a game in play is
   // suspended and saved first; in the menus nothing is written.
   HRESULT OnShutdown() override;
+  // The window goes away in play: the picture left on show says that the game is paused.
+  HRESULT OnSuspend() override;
   HRESULT HandleKeyDown(uint32_t key, KeyList& keys) override;
   HRESULT HandleKeyUp(uint32_t key, KeyList& keys) override;
   HRESULT HandleStylusDown(int32_t x, int32_t y) override;

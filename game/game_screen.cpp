@@ -2,6 +2,7 @@
 // a game.
 #include "game/game_screen.h"
 
+#include <algorithm>
 #include <cwchar>
 
 #include "game/game_menus.h"
@@ -433,6 +434,28 @@ HRESULT GameScreen::OnFrame(CGapiSurface* target, uint32_t frameFlags) {
     ConfirmQuitKeys();
   }
   return result::kOk;
+}
+
+void GameScreen::DrawPaused(CGapiSurface* target) const {
+  uint16_t* pixels = target->Pixels();
+  const CGapiBitmapFont* font = Menus().MenuFont();
+  if (pixels == nullptr || font == nullptr) {
+    return;
+  }
+  const ScreenRect& field = places_.field;
+  const ScreenRect& line = places_.waitingLine;
+  const int32_t dimLeft = std::max(0, std::min(field.left, line.left));
+  const int32_t dimRight = std::min(target->Width(), std::max(field.left + field.width, line.left + line.width));
+  const int32_t dimBottom = std::min(target->Height(), line.top + line.height);
+  // Each 5-6-5 channel halved: the field stays readable behind the word.
+  for (int32_t y = std::max(0, field.top); y < dimBottom; ++y) {
+    uint16_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(target->Pitch());
+    for (int32_t x = dimLeft; x < dimRight; ++x) {
+      row[x] = static_cast<uint16_t>((row[x] >> 1) & 0x7BEF);
+    }
+  }
+  target->DrawText(field.left + field.width / 2, field.top + (field.height - font->GlyphHeight()) / 2, L"PAUSED", font,
+                   kTextAlignCentre, 0, nullptr);
 }
 
 void GameScreen::Draw(CGapiSurface* target) {

@@ -59,6 +59,11 @@ class GameScreen : public Screen {
   // True when a game was saved.
   bool SuspendOnClose();
 
+  // The window has lost the focus: the frame on show is dimmed over the field and the waiting line
+  // and says "PAUSED" in the menus' font, until the next frame draws the game again. Only the
+  // picture changes; the game waits because no frame runs.
+  void DrawPaused(CGapiSurface* target) const;
+
   // What the player can do; in play only OnFrame calls them (a hit through the core's step).
   void Layout();
   void Hit(int32_t column, int32_t row);

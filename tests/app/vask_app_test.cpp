@@ -703,6 +703,69 @@ TEST_F(VaskAppTest, TheGameKeepsItsTwentyFourFramesASecondAcrossAFocusCycle) {
   EXPECT_EQ(run.Execute(), 0);
 }
 
+// The window loses the focus in play: the picture left on show is the last frame with its field
+// dimmed and "PAUSED" over it; nothing of the game moves until the focus returns, and the next
+// frame is the game's own again.
+TEST_F(VaskAppTest, LosingTheFocusInPlayShowsTheGamePaused) {
+  AppRunner run(folder_);
+  MenuManager& menus = run.Menus();
+  GameScreen& game = menus.gameScreen;
+  const auto fieldBrightness = [&game](const std::vector<uint16_t>& frame) {
+    const ScreenRect& field = game.Places().field;
+    double sum = 0;
+    for (int32_t y = field.top; y < field.top + field.height; ++y) {
+      for (int32_t x = field.left; x < field.left + field.width; ++x) {
+        const uint16_t pixel = frame[static_cast<size_t>(y * 240 + x)];
+        sum += ((pixel >> 11) & 0x1F) * 8 + ((pixel >> 5) & 0x3F) * 4 + (pixel & 0x1F) * 8;
+      }
+    }
+    return sum / (field.width * field.height);
+  };
+  std::vector<uint16_t> playing;
+  std::vector<uint16_t> paused;
+  Grid grid{};
+  int32_t timeout = 0;
+  size_t waiting = 0;
+  bool stillWhilePaused = false;
+  ToMainMenu(run);
+  StartAndScore(run);
+  run.WaitFrames(10);
+  run.Then("the focus goes", [&] {
+    playing = run.Host().LastFrame();
+    grid = game.core.grid;
+    timeout = game.core.nextLineTimeout;
+    waiting = game.core.newBlocks.size();
+    run.Host().SetIdleHook([&](host::HeadlessHost& device) {
+      if (!paused.empty()) {
+        return;
+      }
+      paused = device.LastFrame();
+      device.AdvanceTime(5000);  // a while away
+      stillWhilePaused =
+          game.core.grid == grid && game.core.nextLineTimeout == timeout && game.core.newBlocks.size() == waiting;
+      device.Activate(true);
+    });
+    run.Host().Activate(false);
+  });
+  run.WaitFor("back", [&] { return !paused.empty() && run.App().IsActive(); });
+  run.WaitFrames(2);
+  run.Then("the game's own picture again", [&] {
+    ASSERT_EQ(paused.size(), playing.size());
+    EXPECT_LT(fieldBrightness(paused), fieldBrightness(playing) * 0.6) << "the field is dimmed";
+    // Every dimmed pixel is the playing one halved, except where the word is written.
+    int written = 0;
+    for (size_t i = 0; i < paused.size(); ++i) {
+      written += paused[i] != ((playing[i] >> 1) & 0x7BEF) && paused[i] != playing[i] ? 1 : 0;
+    }
+    EXPECT_GT(written, 100) << "PAUSED is written over the field";
+    EXPECT_TRUE(stillWhilePaused);
+    EXPECT_GT(fieldBrightness(run.Host().LastFrame()), fieldBrightness(playing) * 0.8);
+    EXPECT_EQ(game.core.state, GameScreen::Playing);
+  });
+  run.Close();
+  EXPECT_EQ(run.Execute(), 0);
+}
+
 TEST_F(VaskAppTest, LostSurfacesShowLoadingAgainAndReturnToTheIntro) {
   AppRunner run(folder_);
   MenuManager& menus = run.Menus();
