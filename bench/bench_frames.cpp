@@ -114,12 +114,12 @@ void BM_GamePlayingFrame(benchmark::State& state) {
   double flyingBlocks = 0;
   double counted = 0;
   script.WaitFor("measure", [&] {
-    const bool playing = phase == Phase::kPlaying && game.core.state == GameScreen::Playing;
-    const bool full = game.core.fieldBlocks.size() >= 100;
-    const bool counts = playing && full && !game.core.flyingBlocks.empty();
+    const bool playing = phase == Phase::kPlaying && game.Core().CurrentState() == GameScreen::Playing;
+    const bool full = game.Core().FieldBlocks().size() >= 100;
+    const bool counts = playing && full && !game.Core().FlyingBlocks().empty();
     if (counts) {
-      fieldBlocks += static_cast<double>(game.core.fieldBlocks.size());
-      flyingBlocks += static_cast<double>(game.core.flyingBlocks.size());
+      fieldBlocks += static_cast<double>(game.Core().FieldBlocks().size());
+      flyingBlocks += static_cast<double>(game.Core().FlyingBlocks().size());
       counted += 1;
     }
     if (timer.Frame(counts)) {
@@ -127,16 +127,16 @@ void BM_GamePlayingFrame(benchmark::State& state) {
     }
     switch (phase) {
       case Phase::kResuming:
-        if (script.Settled(&game) && game.core.state == GameScreen::Playing) {
+        if (script.Settled(&game) && game.Core().CurrentState() == GameScreen::Playing) {
           phase = Phase::kPlaying;
         }
         break;
       case Phase::kPlaying:
-        if (!full && game.core.flyingBlocks.empty()) {
+        if (!full && game.Core().FlyingBlocks().empty()) {
           script.TapQuitButton();
           phase = Phase::kAsking;
-        } else if (playing && game.core.flyingBlocks.size() < kFlyingWanted) {
-          const int32_t cell = screens::FindGroup(game.core.grid);
+        } else if (playing && game.Core().FlyingBlocks().size() < kFlyingWanted) {
+          const int32_t cell = screens::FindGroup(game.Core().Cells());
           if (cell >= 0) {
             const ScreenPoint centre = game.Places().CellCentre(cell % screens::kColumns, cell / screens::kColumns);
             script.Host().Tap(centre.x, centre.y);
@@ -144,7 +144,7 @@ void BM_GamePlayingFrame(benchmark::State& state) {
         }
         break;
       case Phase::kAsking:
-        if (game.core.state == GameScreen::ConfirmQuit) {
+        if (game.Core().CurrentState() == GameScreen::ConfirmQuit) {
           script.TapYes();
           phase = Phase::kLeaving;
         }

@@ -525,34 +525,3 @@ void GameCore::Restore(const SettingsRecord& s, const GameParameters& unsaved) {
   ReadWaitingLine(s.savedNewBlocks);
   restored = true;
 }
-
-// ---------------------------------------------------------------------------------------------
-// The text form of the field
-
-void PlaceRows(GameCore& core, const std::vector<std::string>& rows) {
-  const int32_t first = kFieldRows - static_cast<int32_t>(rows.size());
-  for (size_t r = 0; r < rows.size(); ++r) {
-    for (size_t c = 0; c < rows[r].size() && c < static_cast<size_t>(kFieldColumns); ++c) {
-      if (rows[r][c] < '0' || rows[r][c] > '3') {
-        continue;
-      }
-      auto block = std::make_unique<Block>(core.grid, kFieldColumns, kFieldRows, core.cellWidth, core.cellHeight);
-      block->place(static_cast<int32_t>(c) * core.cellWidth, (first + static_cast<int32_t>(r)) * core.cellHeight,
-                   rows[r][c] - '0');
-      core.fieldBlocks.push_back(std::move(block));
-    }
-  }
-}
-
-std::vector<std::string> FieldRows(const GameCore& core) {
-  std::vector<std::string> rows;
-  for (int32_t r = 0; r < kFieldRows; ++r) {
-    std::string row;
-    for (int32_t c = 0; c < kFieldColumns; ++c) {
-      const int32_t v = core.grid[static_cast<size_t>(r * kFieldColumns + c)];
-      row += v == kEmptyCell ? '.' : static_cast<char>('0' + v);
-    }
-    rows.push_back(row);
-  }
-  return rows;
-}

@@ -124,25 +124,25 @@ class GameCore {
   // What happened since the last call, in order.
   std::vector<GameEventRecord> TakeEvents();
 
-  int32_t state = GetReady;
-  int32_t stateIndex = 0;
-  Grid grid;
-  BlockList fieldBlocks;
-  BlockList newBlocks;
-  BlockList flyingBlocks;
-  int32_t nextLineIndex = 0;
-  int32_t lines = 0;
-  int32_t score = 0;
-  int32_t nextLineTimeout = 1;
-  bool inTrouble = false;
-  // The level index the points are counted on.
-  int32_t level = 0;
-  int32_t cellWidth = 16;
-  int32_t cellHeight = 16;
-  bool restored = false;
-  GameRandom random;
+  // The read-only view: what the screen draws, what tools and tests look at.
+  int32_t CurrentState() const { return state; }
+  const Grid& Cells() const { return grid; }
+  const BlockList& FieldBlocks() const { return fieldBlocks; }
+  const BlockList& WaitingLine() const { return newBlocks; }
+  const BlockList& FlyingBlocks() const { return flyingBlocks; }
+  int32_t Lines() const { return lines; }
+  int32_t Score() const { return score; }
+  bool InTrouble() const { return inTrouble; }
+  int32_t Level() const { return level; }
+  int32_t CellWidth() const { return cellWidth; }
+  int32_t CellHeight() const { return cellHeight; }
+  // A restored game waits for its level to start.
+  bool Restored() const { return restored; }
 
  private:
+  // Tests set up the fields they need through it (tests/support/game_inside.h).
+  friend struct GameCoreInside;
+
   void Report(GameEvent event, int32_t blocks = 0, int32_t points = 0);
   void EnterState(int32_t newState);
   // One frame of motion for the field's blocks; true when every one of them is at rest.
@@ -160,13 +160,25 @@ class GameCore {
   Block* FieldBlockAt(int32_t column, int32_t row) const;
   std::unique_ptr<Block> TakeFieldBlock(const Block* block);
 
+  int32_t state = GetReady;
+  int32_t stateIndex = 0;
+  Grid grid;
+  BlockList fieldBlocks;
+  BlockList newBlocks;
+  BlockList flyingBlocks;
+  int32_t nextLineIndex = 0;
+  int32_t lines = 0;
+  int32_t score = 0;
+  int32_t nextLineTimeout = 1;
+  bool inTrouble = false;
+  // The level index the points are counted on.
+  int32_t level = 0;
+  int32_t cellWidth = 16;
+  int32_t cellHeight = 16;
+  bool restored = false;
+  GameRandom random;
   std::vector<GameEventRecord> events_;
   GameParameters parameters_;
   bool hasGame_ = false;
   bool seedPending_ = false;
 };
-
-// The field as rows of text from the top, '.' empty and '0' to '3' a resting block: the last text
-// is row 14. For tests; rows that are not given stay as they are.
-void PlaceRows(GameCore& core, const std::vector<std::string>& rows);
-std::vector<std::string> FieldRows(const GameCore& core);

@@ -122,7 +122,7 @@ void GameScreen::SetActive(bool on) {
 
 void GameScreen::StartLevel() {
   const int32_t level = Menus().Settings().level;
-  if (!core.restored && currentPack != nullptr) {
+  if (!core.Restored() && currentPack != nullptr) {
     DebugTrace(L"Opening %ls\n", currentPack->StageVideoPath(level).c_str());
   }
   // A level started with no game before it (a test's, or a tool's) is the first of a new one.
@@ -151,11 +151,11 @@ void GameScreen::OnLeave() {
 }
 
 void GameScreen::SetScoreText() {
-  std::swprintf(scoreText, sizeof scoreText / sizeof scoreText[0], L"%08d", core.score);
+  std::swprintf(scoreText, sizeof scoreText / sizeof scoreText[0], L"%08d", core.Score());
 }
 
 void GameScreen::SetLinesText() {
-  std::swprintf(linesText, sizeof linesText / sizeof linesText[0], L"%02d", core.lines);
+  std::swprintf(linesText, sizeof linesText / sizeof linesText[0], L"%02d", core.Lines());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -166,7 +166,7 @@ void GameScreen::HandleEvents(const std::vector<GameEventRecord>& events) {
     switch (e.event) {
       case GameEvent::LevelStarted:
         Play(levelStartSound);
-        std::swprintf(levelText, sizeof levelText / sizeof levelText[0], L"LEVEL %d", core.level + 1);
+        std::swprintf(levelText, sizeof levelText / sizeof levelText[0], L"LEVEL %d", core.Level() + 1);
         break;
       case GameEvent::PlayBegins:
         // Releases made during the pause are forgotten.
@@ -214,7 +214,7 @@ void GameScreen::HandleEvents(const std::vector<GameEventRecord>& events) {
       case GameEvent::GameOverShown:
         // Taps and keys made while the message showed belong to the game, not to the next screen.
         ConsumeInput();
-        Menus().GameOver(core.score);
+        Menus().GameOver(core.Score());
         break;
     }
   }
@@ -425,12 +425,12 @@ HRESULT GameScreen::OnFrame(CGapiSurface* target, uint32_t frameFlags) {
   HandleEvents(report.events);
   if (report.movePlayed) {
     PlayTurn(turn);
-  } else if (core.state == ConfirmQuit) {
+  } else if (core.CurrentState() == ConfirmQuit) {
     ConfirmQuitStylus();
   }
   Draw(target);
   // The Smartphone's answer to the question is read once the question has been shown in this frame.
-  if (core.state == ConfirmQuit && IsSmartphone()) {
+  if (core.CurrentState() == ConfirmQuit && IsSmartphone()) {
     ConfirmQuitKeys();
   }
   return result::kOk;
@@ -460,31 +460,31 @@ void GameScreen::DrawPaused(CGapiSurface* target) const {
 
 void GameScreen::Draw(CGapiSurface* target) {
   // Seen as well as heard, under the blocks, while the game can still be saved.
-  troubleWarning.Step(core.inTrouble && core.state != GameOver && core.state != LevelComplete);
+  troubleWarning.Step(core.InTrouble() && core.CurrentState() != GameOver && core.CurrentState() != LevelComplete);
   const int32_t fieldX = places_.field.left;
   const int32_t fieldY = places_.field.top;
-  troubleWarning.Draw(target, fieldX, fieldY, core.cellWidth, core.cellHeight);
+  troubleWarning.Draw(target, fieldX, fieldY, core.CellWidth(), core.CellHeight());
 
-  for (const std::unique_ptr<Block>& block : core.fieldBlocks) {
+  for (const std::unique_ptr<Block>& block : core.FieldBlocks()) {
     DrawBlock(target, *block);
   }
 
-  const int32_t cw = core.cellWidth;
-  const int32_t ch = core.cellHeight;
+  const int32_t cw = core.CellWidth();
+  const int32_t ch = core.CellHeight();
   const bool firstPhase = host::CurrentHost().TickCount() % 400 < 200;
   CSpriteSurface& cursor = firstPhase ? cursorImage : cursorImage2;
   const int32_t s = firstPhase ? cursorSize : cursorSize2;
   cursor.SetFrame(0);
   cursor.Draw(target, fieldX + cursorColumn * cw + cw / 2 - s / 2, fieldY + cursorRow * ch + ch / 2 - s / 2);
 
-  for (const std::unique_ptr<Block>& block : core.flyingBlocks) {
+  for (const std::unique_ptr<Block>& block : core.FlyingBlocks()) {
     DrawBlock(target, *block);
   }
 
   target->Blit(0, places_.field.top + places_.field.height, scorePanel.get(), nullptr, kBlitColourKey, nullptr);
 
-  for (size_t k = 0; k < core.newBlocks.size(); ++k) {
-    blockSheet.SetFrame(core.newBlocks[k]->colour);
+  for (size_t k = 0; k < core.WaitingLine().size(); ++k) {
+    blockSheet.SetFrame(core.WaitingLine()[k]->colour);
     blockSheet.Draw(target, places_.waitingLine.left + static_cast<int32_t>(k) * cw, places_.waitingLine.top);
   }
 
@@ -499,7 +499,7 @@ void GameScreen::DrawBlock(CGapiSurface* target, const Block& block) {
 }
 
 void GameScreen::DrawMessage(CGapiSurface* target) {
-  const int32_t state = core.state;
+  const int32_t state = core.CurrentState();
   if (state != GetReady && state != GameOver && state != LevelComplete && state != ConfirmQuit) {
     return;
   }
@@ -543,7 +543,7 @@ void GameScreen::DrawScore(CGapiSurface* target) {
   switch (CurrentLayout().scorePlace) {
     case ScorePlace::TopLine: {
       wchar_t text[40];
-      std::swprintf(text, sizeof text / sizeof text[0], L"score: %08d", core.score);
+      std::swprintf(text, sizeof text / sizeof text[0], L"score: %08d", core.Score());
       target->DrawText(2, 2, text, smallFont.get(), kTextAlignLeft, 0, nullptr);
       std::swprintf(text, sizeof text / sizeof text[0], L"lines: %ls", linesText);
       target->DrawText(w / 2 + 2, 2, text, smallFont.get(), kTextAlignLeft, 0, nullptr);
@@ -604,10 +604,10 @@ bool GameScreen::SuspendOnClose() {
   if (manager->transition == ScreenManager::Leaving && manager->pendingNext != this) {
     return false;
   }
-  if (core.state == GameOver) {
+  if (core.CurrentState() == GameOver) {
     return false;
   }
-  if (core.state == LevelComplete) {
+  if (core.CurrentState() == LevelComplete) {
     // The level is won and the manager has moved on: resuming the emptied field would win it a
     // second time, so the next level is built now, as the coming activation would have.
     StartLevel();

@@ -70,11 +70,18 @@ class GameScreen : public Screen {
   void ToggleSound();
   void AskQuit();
 
-  GameCore core;
+  // The game as it stands, read only: what tools and tests look at.
+  const GameCore& Core() const { return core; }
   // Where everything is drawn and tapped on the screen of the last layout.
   const GameLayout& Places() const { return places_; }
+  // The glow over the top rows while the game is in trouble.
+  const TroubleWarning& Warning() const { return troubleWarning; }
 
-  // What tests and the screenshot tool look at.
+ private:
+  // Tests look further in through it (tests/support/game_inside.h).
+  friend struct GameScreenInside;
+
+  GameCore core;
   int32_t layoutWidth = 0;
   std::unique_ptr<CGapiSurface> messagePanel;
   CSpriteSurface muteButton;
@@ -93,7 +100,6 @@ class GameScreen : public Screen {
   bool troublePlaying = false;
   TroubleWarning troubleWarning;
 
- private:
   GameMenus& Menus() const { return *menus_; }
   // The menus' level started: the core's field and counters, then GET READY with its sound.
   void StartLevel();

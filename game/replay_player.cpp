@@ -37,14 +37,14 @@ void GameCourse::Add(uint32_t frame, const std::vector<GameEventRecord>& events)
 uint64_t FieldHash(const GameCore& core, const GameCourse& course) {
   uint64_t hash = course.Hash();
   const auto mix = [&hash](int64_t value) { Mix(hash, value); };
-  for (const int32_t cell : core.grid) {
+  for (const int32_t cell : core.Cells()) {
     mix(cell);
   }
-  mix(core.state);
-  mix(core.score);
-  mix(core.lines);
-  mix(static_cast<int64_t>(core.newBlocks.size()));
-  mix(core.level);
+  mix(core.CurrentState());
+  mix(core.Score());
+  mix(core.Lines());
+  mix(static_cast<int64_t>(core.WaitingLine().size()));
+  mix(core.Level());
   return hash;
 }
 
@@ -107,19 +107,19 @@ bool ReplayPlayer::BeforeStep(GameCore& core, PlayerMove& move) {
         move.askQuit = true;
         break;
       case ReplayAction::AnswerNo:
-        if (core.state != GameCore::ConfirmQuit) {
+        if (core.CurrentState() != GameCore::ConfirmQuit) {
           return Refuse("a question answered that was not asked");
         }
         core.Resume();
         break;
       case ReplayAction::LevelStart:
-        if (core.state != GameCore::LevelComplete) {
+        if (core.CurrentState() != GameCore::LevelComplete) {
           return Refuse("a level started before the last one was complete");
         }
         core.StartLevel(level_);
         break;
       case ReplayAction::Continue: {
-        if (core.state == GameCore::GameOver || core.state == GameCore::LevelComplete) {
+        if (core.CurrentState() == GameCore::GameOver || core.CurrentState() == GameCore::LevelComplete) {
           return Refuse("a game continued that could not have been suspended");
         }
         // What the suspended game kept, and nothing else (blocks in the air are lost, as in play);
@@ -175,7 +175,7 @@ ReplayOutcome PlayReplay(const ReplayRecord& replay) {
       outcome.problem = "it has actions after its last frame";
     }
   }
-  outcome.score = core.score;
+  outcome.score = core.Score();
   outcome.fieldHash = FieldHash(core, player.Course());
   outcome.frames = player.Frame();
   outcome.finished = player.Finished();

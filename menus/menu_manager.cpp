@@ -191,7 +191,7 @@ void MenuManager::SaveOnClose() {
   const Screen* shown = transition == Leaving ? pendingNext : current;
   if (shown == &menuEnterScore) {
     InsertHighScore(menuEnterScore.typedName, pendingScore);
-  } else if (shown == &gameScreen && gameScreen.core.state == GameScreen::GameOver) {
-    InsertHighScore(menuEnterScore.typedName, gameScreen.core.score);
+  } else if (shown == &gameScreen && gameScreen.Core().CurrentState() == GameScreen::GameOver) {
+    InsertHighScore(menuEnterScore.typedName, gameScreen.Core().Score());
   }
 }

@@ -72,20 +72,20 @@ class VaskAppTest : public testing::Test {
     GameScreen& game = menus.gameScreen;
     run.Then("start", [&] { run.TapCentre(menus.menuMain.startButton); });
     run.WaitFor(
-        "play", [&] { return run.Settled(&game) && game.core.state == GameScreen::Playing; },
+        "play", [&] { return run.Settled(&game) && game.Core().CurrentState() == GameScreen::Playing; },
         [&] {
-          const int32_t cell = FindGroup(game.core.grid);
+          const int32_t cell = FindGroup(game.Core().Cells());
           ASSERT_GE(cell, 0) << "the first level holds no group to hit";
           run.TapCell(cell);
         });
-    run.WaitFor("the hit scores", [&] { return game.core.score > 0; });
+    run.WaitFor("the hit scores", [&] { return game.Core().Score() > 0; });
   }
   // Continue a suspended game that ends at once, then wait for where the game over leads.
   static void ContinueLostGame(AppRunner& run, Screen* after) {
     MenuManager& menus = run.Menus();
     ToMainMenu(run);
     run.Then("continue", [&run, &menus] { run.TapCentre(menus.menuMain.continueButton); });
-    run.WaitFor("game over", [&menus] { return menus.gameScreen.core.state == GameScreen::GameOver; });
+    run.WaitFor("game over", [&menus] { return menus.gameScreen.Core().CurrentState() == GameScreen::GameOver; });
     run.WaitForScreen("after the game", after);
   }
 
@@ -147,7 +147,7 @@ TEST_F(VaskAppTest, AGameQuitWithYesIsSuspendedAndContinuedByTheNextRun) {
     run.WaitFrames(30);
     run.Then("quit", [&] { run.TapQuitButton(); });
     run.WaitFor(
-        "the question", [&] { return game.core.state == GameScreen::ConfirmQuit; }, [&] { run.TapYes(); });
+        "the question", [&] { return game.Core().CurrentState() == GameScreen::ConfirmQuit; }, [&] { run.TapYes(); });
     run.WaitForScreen("the main menu", &menus.menuMain, [&] {
       EXPECT_TRUE(menus.settings.gameSaved);
       EXPECT_TRUE(OnScreen(menus.menuMain.continueButton, 240, 320));
@@ -177,8 +177,8 @@ TEST_F(VaskAppTest, AGameQuitWithYesIsSuspendedAndContinuedByTheNextRun) {
   again.WaitFor(
       "the game", [&] { return menus.current == &menus.gameScreen; },
       [&] {
-        EXPECT_EQ(menus.gameScreen.core.grid, saved);
-        EXPECT_EQ(std::to_string(menus.gameScreen.core.score), keys.at("savescore"));
+        EXPECT_EQ(menus.gameScreen.Core().Cells(), saved);
+        EXPECT_EQ(std::to_string(menus.gameScreen.Core().Score()), keys.at("savescore"));
       });
   again.Close();
   EXPECT_EQ(again.Execute(), 0);
@@ -201,11 +201,11 @@ TEST_F(VaskAppTest, ClosingTheWindowDuringAGameSuspendsAndSavesIt) {
       run.WaitFrames(30);
       if (questionUp) {
         run.Then("quit", [&] { run.TapQuitButton(); });
-        run.WaitFor("the question", [&] { return game.core.state == GameScreen::ConfirmQuit; });
+        run.WaitFor("the question", [&] { return game.Core().CurrentState() == GameScreen::ConfirmQuit; });
       }
       run.Then("close", [&] {
-        score = game.core.score;
-        grid = game.core.grid;
+        score = game.Core().Score();
+        grid = game.Core().Cells();
         run.Host().Close();
       });
       EXPECT_EQ(run.Execute(), 0);
@@ -223,8 +223,8 @@ TEST_F(VaskAppTest, ClosingTheWindowDuringAGameSuspendsAndSavesIt) {
     again.WaitFor(
         "the game", [&] { return menus.current == &menus.gameScreen; },
         [&] {
-          EXPECT_EQ(menus.gameScreen.core.score, score);
-          EXPECT_EQ(menus.gameScreen.core.grid, grid);
+          EXPECT_EQ(menus.gameScreen.Core().Score(), score);
+          EXPECT_EQ(menus.gameScreen.Core().Cells(), grid);
         });
     again.Close();
     EXPECT_EQ(again.Execute(), 0);
@@ -290,7 +290,7 @@ TEST_F(VaskAppTest, AContinuedGameThatEndsIsNotOfferedAgain) {
       MenuManager& menus = run.Menus();
       ToMainMenu(run);
       run.Then("continue", [&] { run.TapCentre(menus.menuMain.continueButton); });
-      run.WaitFor("game over", [&] { return menus.gameScreen.core.state == GameScreen::GameOver; });
+      run.WaitFor("game over", [&] { return menus.gameScreen.Core().CurrentState() == GameScreen::GameOver; });
       if (closeAtGameOver) {
         run.Close();
       } else {
@@ -338,7 +338,7 @@ TEST_F(VaskAppTest, ClosingAfterARankingGameEntersTheScore) {
         entry.typedLength = static_cast<int32_t>(std::wcslen(entry.typedName));
         run.TapCentre(menus.menuMain.continueButton);
       });
-      run.WaitFor("game over", [&] { return menus.gameScreen.core.state == GameScreen::GameOver; });
+      run.WaitFor("game over", [&] { return menus.gameScreen.Core().CurrentState() == GameScreen::GameOver; });
       if (c.onNameEntry) {
         run.WaitForScreen("the name entry", &entry, [&] {
           // Typed on the keyboard over the name offered: Backspace through it, then the letters.
@@ -548,7 +548,7 @@ TEST_F(VaskAppTest, SmartphoneKeysTypeANameOnTheLetterGrid) {
   ToMainMenu(run, true);
   run.PressKey("down to Continue", AppRunner::kDown);
   run.PressKey("continue", AppRunner::kStart);
-  run.WaitFor("game over", [&] { return menus.gameScreen.core.state == GameScreen::GameOver; });
+  run.WaitFor("game over", [&] { return menus.gameScreen.Core().CurrentState() == GameScreen::GameOver; });
   run.WaitForScreen("name entry", &entry, [&] { EXPECT_EQ(entry.focusIndex, 0); });
   run.PressKey("right", AppRunner::kRight);
   run.PressKey("A", AppRunner::kStart);
@@ -673,7 +673,7 @@ TEST_F(VaskAppTest, TheGameKeepsItsTwentyFourFramesASecondAcrossAFocusCycle) {
   ToMainMenu(run);
   run.Then("start", [&] { run.TapCentre(menus.menuMain.startButton); });
   run.WaitFor(
-      "play", [&] { return run.Settled(&game) && game.core.state == GameScreen::Playing; },
+      "play", [&] { return run.Settled(&game) && game.Core().CurrentState() == GameScreen::Playing; },
       [&] {
         EXPECT_EQ(run.App().Timer()->FramesPerSecond(), CVaskApp::kGameFramesPerSecond);
         run.Host().SetIdleHook([&idleSteps](host::HeadlessHost& device) {

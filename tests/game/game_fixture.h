@@ -20,6 +20,7 @@
 #include "platform/module_path.h"
 #include "sound/mikmod_player.h"
 #include "tests/support/game_folder.h"
+#include "tests/support/game_inside.h"
 #include "tests/support/test_device.h"
 
 namespace game_test {
@@ -50,6 +51,9 @@ class GameFixture : public testing::Test {
   }
 
   GameScreen& game() { return menus_->gameScreen; }
+  // Into the screen and its core, to set up a game and look at what their views leave out.
+  GameScreenInside inside() { return GameScreenInside(game()); }
+  GameCoreInside core() { return GameCoreInside(inside().core); }
   SettingsRecord& settings() { return menus_->settings; }
 
   // What the application does on its first two frames, then a new game shown and entered.
@@ -59,7 +63,7 @@ class GameFixture : public testing::Test {
     ASSERT_FALSE(TheErrorState().errorActive) << "the generated data is missing: build tessarock_data";
     menus_->StartGame(level);
     ManagerFrame();  // entered: input enabled
-    game().core.SeedRandom(12345);
+    inside().core.SeedRandom(12345);
   }
 
   void SetScreen(int32_t width, int32_t height) {
@@ -86,28 +90,20 @@ class GameFixture : public testing::Test {
 
   // An empty field in Playing, with no new block due for a long time.
   void EmptyPlayingField() {
-    game().core.ClearField();
-    game().core.state = GameScreen::Playing;
-    game().core.stateIndex = 0;
-    game().core.lines = 5;
-    game().core.nextLineIndex = 0;
-    game().core.nextLineTimeout = 100000;
-    game().core.inTrouble = false;
+    inside().core.ClearField();
+    core().state = GameScreen::Playing;
+    core().stateIndex = 0;
+    core().lines = 5;
+    core().nextLineIndex = 0;
+    core().nextLineTimeout = 100000;
+    core().inTrouble = false;
   }
   // A resting block in (column, row), in the grid and in fieldBlocks.
-  Block& Put(int32_t column, int32_t row, int32_t colour) {
-    GameScreen& g = game();
-    auto block = std::make_unique<Block>(g.core.grid, kFieldColumns, kFieldRows, g.core.cellWidth, g.core.cellHeight);
-    block->place(column * g.core.cellWidth, row * g.core.cellHeight, colour);
-    g.core.fieldBlocks.push_back(std::move(block));
-    return *g.core.fieldBlocks.back();
-  }
+  Block& Put(int32_t column, int32_t row, int32_t colour) { return core().Put(column, row, colour); }
   // Rows of the field as text from the top, '.' empty and '0' to '3' a colour; the last text is row 14.
-  void PutRows(const std::vector<std::string>& rows) { PlaceRows(game().core, rows); }
-  int32_t Cell(int32_t column, int32_t row) {
-    return game().core.grid[static_cast<size_t>(row * kFieldColumns + column)];
-  }
-  std::string BottomRow() { return FieldRows(game().core).back(); }
+  void PutRows(const std::vector<std::string>& rows) { PlaceRows(inside().core, rows); }
+  int32_t Cell(int32_t column, int32_t row) { return core().grid[static_cast<size_t>(row * kFieldColumns + column)]; }
+  std::string BottomRow() { return FieldRows(inside().core).back(); }
 
   // A stylus tap, seen by the next frame.
   static void Tap(int32_t x, int32_t y) {

@@ -48,13 +48,13 @@ inline uint64_t RulesHash(const MenuManager& menus) {
       hash *= 1099511628211ull;
     }
   };
-  for (const int32_t cell : g.core.grid) {
+  for (const int32_t cell : g.Core().Cells()) {
     mix(cell);
   }
-  mix(g.core.state);
-  mix(g.core.score);
-  mix(g.core.lines);
-  mix(static_cast<int64_t>(g.core.newBlocks.size()));
+  mix(g.Core().CurrentState());
+  mix(g.Core().Score());
+  mix(g.Core().Lines());
+  mix(static_cast<int64_t>(g.Core().WaitingLine().size()));
   mix(menus.settings.level);
   mix(menus.current == &g ? 1 : 0);
   return hash;

@@ -29,7 +29,7 @@ class ReplayTest : public GameFixture {
     ASSERT_EQ(replay.height, device_.ScreenHeight());
     ASSERT_FALSE(replay.frameHashes.empty());
     LoadAndStart();
-    game().core.SeedRandom(replay.seed);
+    inside().core.SeedRandom(replay.seed);
 
     int turns = 0;
     int continues = 0;
@@ -56,12 +56,12 @@ class ReplayTest : public GameFixture {
       }
       ManagerFrame();
       ASSERT_EQ(game_test::RulesHash(*menus_), replay.frameHashes[f])
-          << name << ": the game went another way in frame " << f << " (state " << game().core.state << ", score "
-          << game().core.score
+          << name << ": the game went another way in frame " << f << " (state " << core().state << ", score "
+          << core().score
           << "); a deliberate change of behaviour records them again with "
              "TESSAROCK_RECORD_REPLAYS=tests/game/replays build/tests/game/game_tests --gtest_filter='*Soak*'";
     }
-    EXPECT_EQ(game().core.score, replay.finalScore);
+    EXPECT_EQ(core().score, replay.finalScore);
     // What the recording was chosen for: the device turns and a suspended game comes back.
     EXPECT_GT(turns, 0);
     EXPECT_GT(continues, 0);

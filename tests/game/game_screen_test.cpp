@@ -42,10 +42,10 @@ class GameScreenTest : public GameFixture {
 
   // Frames until the game reaches a state, at most n; true when it did.
   bool FramesUntil(int32_t wanted, int n) {
-    for (int i = 0; i < n && game().core.state != wanted; ++i) {
+    for (int i = 0; i < n && core().state != wanted; ++i) {
       Frame();
     }
-    return game().core.state == wanted;
+    return core().state == wanted;
   }
   bool ManagerFramesUntil(const std::function<bool()>& done, int n) {
     for (int i = 0; i < n && !done(); ++i) {
@@ -68,12 +68,12 @@ class GameScreenTest : public GameFixture {
   Screen* GameOverLeadsTo(int32_t finalScore) {
     LoadAndStart();
     EmptyPlayingField();
-    game().core.score = finalScore;
+    core().score = finalScore;
     Put(7, 14, 0);
-    game().core.grid[7] = 1;  // something rests in row 0
+    core().grid[7] = 1;  // something rests in row 0
     settings().gameSaved = true;
     Frame();
-    EXPECT_EQ(game().core.state, GameScreen::GameOver);
+    EXPECT_EQ(core().state, GameScreen::GameOver);
     EXPECT_FALSE(settings().gameSaved);
     Frames(35);
     EXPECT_EQ(menus_->pendingNext, nullptr);
@@ -82,7 +82,7 @@ class GameScreenTest : public GameFixture {
   }
   void TapYes() {
     const int32_t cx = device_.ScreenWidth() / 2;
-    const int32_t p = (kFieldRows * game().core.cellHeight - game().messagePanel->Height()) / 2;
+    const int32_t p = (kFieldRows * core().cellHeight - inside().messagePanel->Height()) / 2;
     Tap(cx - 30, p + 40);
   }
 
@@ -98,17 +98,17 @@ class GameScreenTest : public GameFixture {
     SetScreen(width, height);
     EmptyPlayingField();
     game().OnFrame(target_.get(), 0);  // lays the screen out for its size
-    std::swprintf(game().scoreText, 12, L"88888888");
-    std::swprintf(game().linesText, 12, L"88");
+    std::swprintf(inside().scoreText, 12, L"88888888");
+    std::swprintf(inside().linesText, 12, L"88");
     game().OnFrame(target_.get(), 0);
     const std::vector<uint16_t> withText(target_->Pixels(), target_->Pixels() + target_->Pitch() * height);
     std::unique_ptr<CGapiBitmapFont> noFont = std::make_unique<CGapiBitmapFont>(sharedKitLibrary);
     std::unique_ptr<CGapiBitmapFont> noSmallFont = std::make_unique<CGapiBitmapFont>(sharedKitLibrary);
     std::swap(menus_->menuFont, noFont);
-    std::swap(game().smallFont, noSmallFont);
+    std::swap(inside().smallFont, noSmallFont);
     game().OnFrame(target_.get(), 0);
     std::swap(menus_->menuFont, noFont);
-    std::swap(game().smallFont, noSmallFont);
+    std::swap(inside().smallFont, noSmallFont);
 
     const GameScreen& g = game();
     const ScreenRect& field = g.Places().field;
@@ -124,8 +124,8 @@ class GameScreenTest : public GameFixture {
         }
         ++cover.total;
         const bool inColumns = x >= field.left && x < fieldRight;
-        cover.overField += inColumns && y >= field.top + firstCheckedRow * g.core.cellHeight && y < fieldBottom ? 1 : 0;
-        cover.overWaitingLine += inColumns && y >= lineTop && y < lineTop + g.core.cellHeight ? 1 : 0;
+        cover.overField += inColumns && y >= field.top + firstCheckedRow * core().cellHeight && y < fieldBottom ? 1 : 0;
+        cover.overWaitingLine += inColumns && y >= lineTop && y < lineTop + core().cellHeight ? 1 : 0;
         cover.leftOfX += x < fromX ? 1 : 0;
       }
     }
@@ -171,22 +171,22 @@ class GameScreenTest : public GameFixture {
 
 TEST_F(GameScreenTest, NewGameOnAPocketPc) {
   LoadAndStart();
-  EXPECT_EQ(game().core.fieldBlocks.size(), 120u);
-  EXPECT_TRUE(RowsFilledFrom(game().core.grid, 7));
-  EXPECT_STREQ(game().linesText, L"08");
-  EXPECT_STREQ(game().levelText, L"LEVEL 1");
-  EXPECT_STREQ(game().scoreText, L"00000000");
-  EXPECT_EQ(game().core.state, GameScreen::GetReady);
+  EXPECT_EQ(core().fieldBlocks.size(), 120u);
+  EXPECT_TRUE(RowsFilledFrom(core().grid, 7));
+  EXPECT_STREQ(inside().linesText, L"08");
+  EXPECT_STREQ(inside().levelText, L"LEVEL 1");
+  EXPECT_STREQ(inside().scoreText, L"00000000");
+  EXPECT_EQ(core().state, GameScreen::GetReady);
   Frames(34);
-  EXPECT_EQ(game().core.state, GameScreen::GetReady);
+  EXPECT_EQ(core().state, GameScreen::GetReady);
   Frame();
-  ASSERT_EQ(game().core.state, GameScreen::Playing);
+  ASSERT_EQ(core().state, GameScreen::Playing);
   Frames(7);
-  EXPECT_TRUE(game().core.newBlocks.empty());
+  EXPECT_TRUE(core().newBlocks.empty());
   Frame();
-  EXPECT_EQ(game().core.newBlocks.size(), 1u);
+  EXPECT_EQ(core().newBlocks.size(), 1u);
   Frames(8);
-  EXPECT_EQ(game().core.newBlocks.size(), 2u);
+  EXPECT_EQ(core().newBlocks.size(), 2u);
 }
 
 // A seeded game started from the menus deals the same field every time, whatever was played before.
@@ -196,21 +196,21 @@ TEST_F(GameScreenTest, ASeededGameFromTheMenusIsTheSameGameEachTime) {
   seeded.seed = 77;
   const auto dealt = [this, &seeded] {
     menus_->StartGame(seeded);
-    EXPECT_TRUE(ManagerFramesUntil(
-        [this] { return menus_->current == &game() && game().core.state == GameScreen::GetReady; }, 40));
-    return game().core.grid;
+    EXPECT_TRUE(
+        ManagerFramesUntil([this] { return menus_->current == &game() && core().state == GameScreen::GetReady; }, 40));
+    return core().grid;
   };
   ASSERT_TRUE(FramesUntil(GameScreen::Playing, 40));
   const Grid first = dealt();
   ASSERT_TRUE(FramesUntil(GameScreen::Playing, 40));
   Frames(50);
   EXPECT_EQ(dealt(), first);
-  EXPECT_EQ(game().core.Parameters(), seeded);
+  EXPECT_EQ(inside().core.Parameters(), seeded);
   ASSERT_TRUE(FramesUntil(GameScreen::Playing, 40));
   menus_->StartGame(0);
-  ASSERT_TRUE(ManagerFramesUntil(
-      [this] { return menus_->current == &game() && game().core.state == GameScreen::GetReady; }, 40));
-  EXPECT_NE(game().core.grid, first) << "a game from the menu draws on";
+  ASSERT_TRUE(
+      ManagerFramesUntil([this] { return menus_->current == &game() && core().state == GameScreen::GetReady; }, 40));
+  EXPECT_NE(core().grid, first) << "a game from the menu draws on";
 }
 
 TEST_F(GameScreenTest, EachNewLevelReportsItsStageVideo) {
@@ -236,44 +236,44 @@ TEST_F(GameScreenSmartphoneTest, NoScoreTextOrButtonCoversTheFieldOrTheWaitingLi
 
 TEST_F(GameScreenSmartphoneTest, NewGameOnASmartphone) {
   LoadAndStart();
-  EXPECT_EQ(game().core.fieldBlocks.size(), 105u);
-  EXPECT_TRUE(RowsFilledFrom(game().core.grid, 8));
+  EXPECT_EQ(core().fieldBlocks.size(), 105u);
+  EXPECT_TRUE(RowsFilledFrom(core().grid, 8));
   ASSERT_TRUE(FramesUntil(GameScreen::Playing, 40));
   Frames(10);
-  EXPECT_TRUE(game().core.newBlocks.empty());
+  EXPECT_TRUE(core().newBlocks.empty());
   Frame();
-  EXPECT_EQ(game().core.newBlocks.size(), 1u);
+  EXPECT_EQ(core().newBlocks.size(), 1u);
 }
 
 TEST_F(GameScreenTest, ReleasesDuringGetReadyAreForgotten) {
   LoadAndStart();
-  game().cursorColumn = 0;
-  game().cursorRow = 14;
+  inside().cursorColumn = 0;
+  inside().cursorRow = 14;
   Click(InputStart);
   ASSERT_TRUE(FramesUntil(GameScreen::Playing, 40));
   Frame();
-  EXPECT_TRUE(game().core.flyingBlocks.empty());
+  EXPECT_TRUE(core().flyingBlocks.empty());
 }
 
 TEST_F(GameScreenTest, TurningTheDeviceRescalesTheFieldAndKeepsTheGame) {
   LoadAndStart();
   ASSERT_TRUE(FramesUntil(GameScreen::Playing, 40));
-  const Grid before = game().core.grid;
-  const int32_t blocks = static_cast<int32_t>(game().core.fieldBlocks.size());
+  const Grid before = core().grid;
+  const int32_t blocks = static_cast<int32_t>(core().fieldBlocks.size());
   SetScreen(320, 240);
   Frame();
-  EXPECT_EQ(game().core.cellWidth, 14);
+  EXPECT_EQ(core().cellWidth, 14);
   EXPECT_EQ(game().Places().field.left, 15);
-  EXPECT_EQ(game().layoutWidth, 320);
-  EXPECT_EQ(game().core.state, GameScreen::Playing);
-  EXPECT_EQ(game().core.grid, before);
-  ASSERT_EQ(static_cast<int32_t>(game().core.fieldBlocks.size()), blocks);
-  for (const auto& block : game().core.fieldBlocks) {
+  EXPECT_EQ(inside().layoutWidth, 320);
+  EXPECT_EQ(core().state, GameScreen::Playing);
+  EXPECT_EQ(core().grid, before);
+  ASSERT_EQ(static_cast<int32_t>(core().fieldBlocks.size()), blocks);
+  for (const auto& block : core().fieldBlocks) {
     EXPECT_EQ(block->x % 14, 0);
     EXPECT_EQ(block->y % 14, 0);
-    EXPECT_EQ(game().core.grid[static_cast<size_t>(block->y / 14 * kFieldColumns + block->x / 14)], block->colour);
+    EXPECT_EQ(core().grid[static_cast<size_t>(block->y / 14 * kFieldColumns + block->x / 14)], block->colour);
   }
-  EXPECT_EQ(game().muteButton.currentFrame, 1);
+  EXPECT_EQ(inside().muteButton.currentFrame, 1);
 }
 
 TEST_F(GameScreenTest, CursorAlternatesItsTwoPicturesEvery200Milliseconds) {
@@ -304,17 +304,17 @@ TEST_F(GameScreenTest, AFlightEndingDoesNotKeepTheNextFlyingBlockFromItsFrame) {
   LoadAndStart();
   EmptyPlayingField();
   for (const int32_t y : {239, 100}) {  // the first leaves the field in this frame
-    auto block = std::make_unique<Block>(game().core.grid, kFieldColumns, kFieldRows, 16, 16);
+    auto block = std::make_unique<Block>(core().grid, kFieldColumns, kFieldRows, 16, 16);
     block->state = Block::Flying;
     block->x = 64;
     block->y = y;
     block->dy = 2;
     block->colour = 1;
-    game().core.flyingBlocks.push_back(std::move(block));
+    core().flyingBlocks.push_back(std::move(block));
   }
   Frame();
-  ASSERT_EQ(game().core.flyingBlocks.size(), 1u);
-  EXPECT_EQ(game().core.flyingBlocks[0]->y, 102);
+  ASSERT_EQ(core().flyingBlocks.size(), 1u);
+  EXPECT_EQ(core().flyingBlocks[0]->y, 102);
   EXPECT_GT(ChangedPixels(64, 102, 80, 118), 20) << "drawn where it flew to";
 }
 
@@ -326,8 +326,8 @@ class GameScreenSquareTest : public GameScreenTest {
 TEST_F(GameScreenSquareTest, ScoreAtTheTopLeftAndButtonsAtTheTopRight) {
   LoadAndStart();
   ASSERT_TRUE(FramesUntil(GameScreen::Playing, 40));
-  EXPECT_EQ(game().core.cellWidth, 14);
-  EXPECT_GT(ChangedPixels(2, 2, 60, 2 + game().smallFont->GlyphHeight()), 20);
+  EXPECT_EQ(core().cellWidth, 14);
+  EXPECT_GT(ChangedPixels(2, 2, 60, 2 + inside().smallFont->GlyphHeight()), 20);
   EXPECT_GT(ChangedPixels(224, 0, 240, 16), 20);   // mute
   EXPECT_GT(ChangedPixels(224, 16, 240, 32), 20);  // quit below it
   // The mute button, top right: a tap inside switches the sound off.
@@ -348,20 +348,20 @@ TEST_F(GameScreenTest, GameOverWithAPlaceInTheTableGoesToNameEntry) {
 TEST_F(GameScreenTest, CompletedLevelStartsTheNextWithTheScoreCarriedOver) {
   LoadAndStart();
   ASSERT_TRUE(FramesUntil(GameScreen::Playing, 40));
-  game().core.score = 500;
-  game().core.lines = 0;
+  core().score = 500;
+  core().lines = 0;
   ManagerFrame();
-  ASSERT_EQ(game().core.state, GameScreen::LevelComplete);
-  EXPECT_EQ(game().core.flyingBlocks.size(), 120u);
+  ASSERT_EQ(core().state, GameScreen::LevelComplete);
+  EXPECT_EQ(core().flyingBlocks.size(), 120u);
   EXPECT_EQ(settings().level, 1);
   ASSERT_TRUE(ManagerFramesUntil(
-      [this] { return game().core.state == GameScreen::GetReady && menus_->transition == ScreenManager::Idle; }, 200));
-  EXPECT_EQ(game().core.score, 500);
-  EXPECT_STREQ(game().scoreText, L"00000500");
-  EXPECT_STREQ(game().levelText, L"LEVEL 2");
-  EXPECT_EQ(game().core.fieldBlocks.size(), 120u);
-  EXPECT_TRUE(game().core.flyingBlocks.empty());
-  EXPECT_EQ(game().core.lines, LevelFor(1, LayoutClass::PocketPc).lines);
+      [this] { return core().state == GameScreen::GetReady && menus_->transition == ScreenManager::Idle; }, 200));
+  EXPECT_EQ(core().score, 500);
+  EXPECT_STREQ(inside().scoreText, L"00000500");
+  EXPECT_STREQ(inside().levelText, L"LEVEL 2");
+  EXPECT_EQ(core().fieldBlocks.size(), 120u);
+  EXPECT_TRUE(core().flyingBlocks.empty());
+  EXPECT_EQ(core().lines, LevelFor(1, LayoutClass::PocketPc).lines);
 }
 
 TEST_F(GameScreenTest, SuspendedGameComesBackWithItsCellsAndWaitingLine) {
@@ -371,48 +371,48 @@ TEST_F(GameScreenTest, SuspendedGameComesBackWithItsCellsAndWaitingLine) {
            "....2..........",  //
            "....000........",  //
            "123123123123123"});
-  game().core.score = 123;
-  game().core.lines = 4;
-  game().core.nextLineTimeout = 6;
+  core().score = 123;
+  core().lines = 4;
+  core().nextLineTimeout = 6;
   for (int k = 0; k < 3; ++k) {
-    game().core.newBlocks.push_back(std::make_unique<Block>(game().core.grid, 15, 15, 16, 16));
-    game().core.newBlocks.back()->colour = 3 - k;
+    core().newBlocks.push_back(std::make_unique<Block>(core().grid, 15, 15, 16, 16));
+    core().newBlocks.back()->colour = 3 - k;
   }
-  game().core.nextLineIndex = 2;
+  core().nextLineIndex = 2;
   game().Hit(4, 13);  // the two blocks above fall: they are not in the grid for a while
   Frame();
   Tap(225, 300);  // quit
   Frame();
-  ASSERT_EQ(game().core.state, GameScreen::ConfirmQuit);
+  ASSERT_EQ(core().state, GameScreen::ConfirmQuit);
   TapYes();
   Frame();
   EXPECT_TRUE(settings().gameSaved);
   EXPECT_EQ(menus_->pendingNext, &menus_->menuMain);
   EXPECT_EQ(settings().savedNewBlocks, L"3,0,0,0,0,0,3,0,0,0,0,0,2,0,0,0,0,0,1,");
-  const Grid saved = game().core.grid;
+  const Grid saved = core().grid;
   EXPECT_EQ(FilledCells(saved), 15) << "the falling blocks are not saved";
 
   ASSERT_TRUE(ManagerFramesUntil([this] { return menus_->current == &menus_->menuMain; }, 40));
   menus_->ContinueGame(settings().continueLevel);
-  EXPECT_EQ(game().core.grid, saved);
-  EXPECT_EQ(game().core.fieldBlocks.size(), 15u);
-  ASSERT_EQ(game().core.newBlocks.size(), 3u);
-  EXPECT_EQ(game().core.newBlocks[0]->colour, 3);
-  EXPECT_EQ(game().core.newBlocks[2]->colour, 1);
-  ASSERT_TRUE(ManagerFramesUntil(
-      [this] { return menus_->current == &game() && game().core.state == GameScreen::GetReady; }, 40));
-  EXPECT_EQ(game().core.score, 123 + 8);
-  EXPECT_STREQ(game().scoreText, L"00000131");
-  EXPECT_EQ(game().core.lines, 4);
-  EXPECT_EQ(game().core.nextLineTimeout, 6);
-  EXPECT_EQ(game().core.nextLineIndex, 4);
+  EXPECT_EQ(core().grid, saved);
+  EXPECT_EQ(core().fieldBlocks.size(), 15u);
+  ASSERT_EQ(core().newBlocks.size(), 3u);
+  EXPECT_EQ(core().newBlocks[0]->colour, 3);
+  EXPECT_EQ(core().newBlocks[2]->colour, 1);
+  ASSERT_TRUE(
+      ManagerFramesUntil([this] { return menus_->current == &game() && core().state == GameScreen::GetReady; }, 40));
+  EXPECT_EQ(core().score, 123 + 8);
+  EXPECT_STREQ(inside().scoreText, L"00000131");
+  EXPECT_EQ(core().lines, 4);
+  EXPECT_EQ(core().nextLineTimeout, 6);
+  EXPECT_EQ(core().nextLineIndex, 4);
 }
 
 // A new game played while an older one stays suspended must not lend that one its level.
 TEST_F(GameScreenTest, TheSuspendedGameKeepsItsLevelWhileANewGameSavesTheFile) {
   LoadAndStart(3);
   ASSERT_TRUE(FramesUntil(GameScreen::Playing, 40));
-  game().core.score = 4321;
+  core().score = 4321;
   Tap(225, 300);  // quit
   Frame();
   TapYes();
@@ -421,8 +421,8 @@ TEST_F(GameScreenTest, TheSuspendedGameKeepsItsLevelWhileANewGameSavesTheFile) {
   ASSERT_TRUE(ManagerFramesUntil([this] { return menus_->current == &menus_->menuMain; }, 40));
 
   menus_->StartGame(0);
-  ASSERT_TRUE(ManagerFramesUntil(
-      [this] { return menus_->current == &game() && game().core.state == GameScreen::Playing; }, 80));
+  ASSERT_TRUE(
+      ManagerFramesUntil([this] { return menus_->current == &game() && core().state == GameScreen::Playing; }, 80));
   Tap(225, 280);  // the mute button saves the file
   Frame();
   ASSERT_FALSE(settings().musicOn);
@@ -439,19 +439,19 @@ TEST_F(GameScreenTest, TheSuspendedGameKeepsItsLevelWhileANewGameSavesTheFile) {
   menus_->ContinueGame(settings().continueLevel);
   ASSERT_TRUE(ManagerFramesUntil([this] { return menus_->current == &game(); }, 40));
   EXPECT_EQ(settings().level, 3);
-  EXPECT_STREQ(game().levelText, L"LEVEL 4");
-  EXPECT_EQ(game().core.score, 4321);
+  EXPECT_STREQ(inside().levelText, L"LEVEL 4");
+  EXPECT_EQ(core().score, 4321);
 }
 
 // The last taps of a lost game fall while "GAME OVER" shows; none may type a letter of the name.
 TEST_F(GameScreenTest, ATapWhileGameOverShowsTypesNothingOnTheNameEntry) {
   LoadAndStart();
   EmptyPlayingField();
-  game().core.score = 5000;
+  core().score = 5000;
   Put(7, 14, 0);
-  game().core.grid[7] = 1;  // something rests in row 0
+  core().grid[7] = 1;  // something rests in row 0
   Frame();
-  ASSERT_EQ(game().core.state, GameScreen::GameOver);
+  ASSERT_EQ(core().state, GameScreen::GameOver);
   Frames(10);
   Tap(120, 60);  // where the name entry's letters lie
   MenuEnterScore& entry = menus_->menuEnterScore;
@@ -466,18 +466,18 @@ TEST_F(GameScreenTest, ATapWhileGameOverShowsTypesNothingOnTheNameEntry) {
 TEST_F(GameScreenTest, AClosingProgramKeepsAWonLevelAndNothingAfterGameOver) {
   LoadAndStart(1);
   EmptyPlayingField();
-  game().core.score = 777;
+  core().score = 777;
   Put(7, 14, 0);
-  game().core.lines = 0;
+  core().lines = 0;
   Frame();
-  ASSERT_EQ(game().core.state, GameScreen::LevelComplete);
+  ASSERT_EQ(core().state, GameScreen::LevelComplete);
   ASSERT_EQ(settings().level, 2);
   EXPECT_TRUE(game().SuspendOnClose());
   const LevelData next = LevelFor(2, LayoutClass::PocketPc);
   EXPECT_EQ(folder_.ReadDataKeys().at("continue"), "2");
   EXPECT_EQ(settings().savedLines, next.lines);
   EXPECT_EQ(settings().savedScore, 777);
-  EXPECT_TRUE(RowsFilledFrom(game().core.grid, kFieldRows - next.startRows));
+  EXPECT_TRUE(RowsFilledFrom(core().grid, kFieldRows - next.startRows));
   EXPECT_EQ(std::count_if(std::begin(settings().savedGrid), std::end(settings().savedGrid),
                           [](int32_t cell) { return cell != kEmptyCell; }),
             next.startRows * kFieldColumns);
@@ -485,9 +485,9 @@ TEST_F(GameScreenTest, AClosingProgramKeepsAWonLevelAndNothingAfterGameOver) {
   settings().gameSaved = false;
   EmptyPlayingField();
   Put(7, 14, 0);
-  game().core.grid[7] = 1;  // something rests in row 0
+  core().grid[7] = 1;  // something rests in row 0
   Frame();
-  ASSERT_EQ(game().core.state, GameScreen::GameOver);
+  ASSERT_EQ(core().state, GameScreen::GameOver);
   EXPECT_FALSE(game().SuspendOnClose());
   EXPECT_FALSE(settings().gameSaved);
 }
@@ -500,7 +500,7 @@ TEST_F(GameScreenTest, GameSuspendedOnOneScreenContinuesOnAnother) {
   TapYes();
   Frame();
   ASSERT_TRUE(settings().gameSaved);
-  const Grid saved = game().core.grid;
+  const Grid saved = core().grid;
 
   // The program ends; it starts again on a 176 x 220 device.
   menus_.reset();
@@ -510,10 +510,10 @@ TEST_F(GameScreenTest, GameSuspendedOnOneScreenContinuesOnAnother) {
   menus_->LoadResources();
   ASSERT_TRUE(settings().gameSaved);
   menus_->ContinueGame(settings().continueLevel);
-  EXPECT_EQ(game().core.cellWidth, 11);
-  EXPECT_EQ(game().core.grid, saved);
-  ASSERT_EQ(static_cast<int32_t>(game().core.fieldBlocks.size()), FilledCells(saved));
-  for (const auto& block : game().core.fieldBlocks) {
+  EXPECT_EQ(core().cellWidth, 11);
+  EXPECT_EQ(core().grid, saved);
+  ASSERT_EQ(static_cast<int32_t>(core().fieldBlocks.size()), FilledCells(saved));
+  for (const auto& block : core().fieldBlocks) {
     EXPECT_EQ(saved[static_cast<size_t>(block->y / 11 * kFieldColumns + block->x / 11)], block->colour);
     EXPECT_EQ(block->x % 11, 0);
     EXPECT_EQ(block->y % 11, 0);
@@ -546,27 +546,27 @@ TEST_F(GameScreenTest, RestoredTroubleStaysSilentUntilTheTopComesBackToRowTwo) {
   ASSERT_TRUE(ManagerFramesUntil(
       [this] {
         return menus_->current == &game() && menus_->transition == ScreenManager::Idle &&
-               game().core.state == GameScreen::Playing;
+               core().state == GameScreen::Playing;
       },
       120));
   for (int i = 0; i < 10; ++i) {
     ManagerFrame();
-    ASSERT_TRUE(game().core.inTrouble);
-    ASSERT_FALSE(game().troublePlaying);
+    ASSERT_TRUE(core().inTrouble);
+    ASSERT_FALSE(inside().troublePlaying);
   }
   game().Hit(7, 2);
   ManagerFrame();
-  EXPECT_FALSE(game().core.inTrouble);
+  EXPECT_FALSE(core().inTrouble);
   Put(7, 2, 3);
   ManagerFrame();
-  EXPECT_TRUE(game().core.inTrouble);
-  EXPECT_TRUE(game().troublePlaying);
-  EXPECT_FALSE(SoundPlayer().VoiceStopped(game().troubleSound.Voice()));
+  EXPECT_TRUE(core().inTrouble);
+  EXPECT_TRUE(inside().troublePlaying);
+  EXPECT_FALSE(SoundPlayer().VoiceStopped(inside().troubleSound.Voice()));
 
   // Leaving the screen silences it.
   menus_->ReturnToMainMenu();
-  EXPECT_FALSE(game().troublePlaying);
-  EXPECT_TRUE(SoundPlayer().VoiceStopped(game().troubleSound.Voice()));
+  EXPECT_FALSE(inside().troublePlaying);
+  EXPECT_TRUE(SoundPlayer().VoiceStopped(inside().troubleSound.Voice()));
 }
 
 // With every sound off, the field in trouble still shows it: the top three rows glow red (over
@@ -601,34 +601,34 @@ TEST_F(GameScreenTest, TheDangerGlowsOverTheTopRowsWhileInTroubleOnEverySize) {
     uint32_t faintest = 255;
     for (int i = 0; i < TroubleWarning::kPulseFrames; ++i) {
       Frame();
-      ASSERT_TRUE(g.core.inTrouble) << size.width << "x" << size.height;
+      ASSERT_TRUE(core().inTrouble) << size.width << "x" << size.height;
       for (const int32_t row : {0, 1, 2}) {
         const auto [drawn, background] = pixel(row);
         EXPECT_GT(red(drawn), red(background)) << size.width << "x" << size.height << " row " << row;
       }
       const auto [drawn, background] = pixel(8);
       EXPECT_EQ(drawn, background) << size.width << "x" << size.height;
-      brightest = std::max(brightest, g.troubleWarning.Opacity());
-      faintest = std::min(faintest, g.troubleWarning.Opacity());
+      brightest = std::max(brightest, inside().troubleWarning.Opacity());
+      faintest = std::min(faintest, inside().troubleWarning.Opacity());
     }
     EXPECT_EQ(brightest, TroubleWarning::kBrightest);
     EXPECT_EQ(faintest, TroubleWarning::kFaintest);
 
     // The top drops back: the glow goes with the trouble.
-    game().core.ClearField();
+    inside().core.ClearField();
     Put(7, 14, 0);
     Frame();
-    ASSERT_FALSE(g.core.inTrouble);
+    ASSERT_FALSE(core().inTrouble);
     EXPECT_EQ(pixel(0).first, pixel(0).second) << size.width << "x" << size.height;
   }
   // Lost: no glow over "GAME OVER".
   EmptyPlayingField();
-  game().core.inTrouble = true;
+  core().inTrouble = true;
   Put(7, 14, 0);
-  game().core.grid[7] = 1;
+  core().grid[7] = 1;
   Frame();
-  ASSERT_EQ(game().core.state, GameScreen::GameOver);
-  EXPECT_EQ(game().troubleWarning.Opacity(), 0u);
+  ASSERT_EQ(core().state, GameScreen::GameOver);
+  EXPECT_EQ(inside().troubleWarning.Opacity(), 0u);
 }
 
 TEST_F(GameScreenTest, HandEditedWaitingLineIsMended) {
@@ -651,25 +651,25 @@ TEST_F(GameScreenTest, HandEditedWaitingLineIsMended) {
       {many, 15, 0},
   };
   for (const Case& c : cases) {
-    game().core.ReadWaitingLine(c.text);
-    ASSERT_EQ(game().core.newBlocks.size(), c.blocks) << c.text.size();
-    for (const auto& block : game().core.newBlocks) {
+    inside().core.ReadWaitingLine(c.text);
+    ASSERT_EQ(core().newBlocks.size(), c.blocks) << c.text.size();
+    for (const auto& block : core().newBlocks) {
       EXPECT_EQ(block->state, Block::Resting);
       EXPECT_GE(block->colour, 0);
       EXPECT_LE(block->colour, 3);
     }
     if (c.blocks > 0) {
-      EXPECT_EQ(game().core.newBlocks.back()->colour, c.lastColour);
+      EXPECT_EQ(core().newBlocks.back()->colour, c.lastColour);
     }
   }
   // The mended line rises into the field like any other.
   EmptyPlayingField();
-  game().core.ReadWaitingLine(many);
-  game().core.SetCellSize(game().core.cellWidth, game().core.cellHeight);
+  inside().core.ReadWaitingLine(many);
+  inside().core.SetCellSize(core().cellWidth, core().cellHeight);
   Frame();
-  ASSERT_EQ(game().core.state, GameScreen::LineRising);
+  ASSERT_EQ(core().state, GameScreen::LineRising);
   Frames(2);
-  EXPECT_EQ(game().core.fieldBlocks.size(), 15u);
+  EXPECT_EQ(core().fieldBlocks.size(), 15u);
   EXPECT_EQ(BottomRow(), "000000000000000");
 }
 
@@ -692,16 +692,16 @@ TEST_F(GameScreenTest, HandEditedScoreAndLineCounterStayInRange) {
   menus_->SaveSettings();
   menus_->ContinueGame(0);
   ASSERT_TRUE(ManagerFramesUntil(
-      [this] { return menus_->transition == ScreenManager::Idle && game().core.state == GameScreen::Playing; }, 120));
+      [this] { return menus_->transition == ScreenManager::Idle && core().state == GameScreen::Playing; }, 120));
   ManagerFrame();
   ManagerFrame();
   ManagerFrame();
-  EXPECT_EQ(game().core.newBlocks.size(), 1u) << "the interval counts from 0 again";
+  EXPECT_EQ(core().newBlocks.size(), 1u) << "the interval counts from 0 again";
 
   game().Hit(0, 14);
-  EXPECT_EQ(game().core.flyingBlocks.size(), 3u);
-  EXPECT_EQ(game().core.score, std::numeric_limits<int32_t>::max());
-  EXPECT_STREQ(game().scoreText, L"2147483647");
+  EXPECT_EQ(core().flyingBlocks.size(), 3u);
+  EXPECT_EQ(core().score, std::numeric_limits<int32_t>::max());
+  EXPECT_STREQ(inside().scoreText, L"2147483647");
 }
 
 TEST_F(GameScreenTest, RestoredGridWithAFloatingBlockLetsItFall) {

@@ -78,15 +78,15 @@ class GameSoak : public GameFixture {
         e.input = TheInputState();
         replay_.events.push_back(e);
       }
-      const int32_t stateBefore = game().core.state;
-      const size_t fieldBefore = game().core.fieldBlocks.size();
+      const int32_t stateBefore = core().state;
+      const size_t fieldBefore = core().fieldBlocks.size();
       const bool playingBefore = menus_->current == &game() && stateBefore == GameScreen::Playing;
-      const int32_t scoreBefore = game().core.score;
+      const int32_t scoreBefore = core().score;
       ManagerFrame();
       ++figures.frames;
       if (recording_ && f < kReplayFrames) {
         replay_.frameHashes.push_back(game_test::RulesHash(*menus_));
-        replay_.finalScore = game().core.score;
+        replay_.finalScore = core().score;
       }
       Account(figures, stateBefore, fieldBefore, playingBefore, scoreBefore);
       CheckInvariants(stateBefore);
@@ -151,7 +151,7 @@ class GameSoak : public GameFixture {
   // Cells whose group is three or more.
   std::vector<int32_t> GroupCells() {
     std::vector<int32_t> cells;
-    const Grid& grid = game().core.grid;
+    const Grid& grid = core().grid;
     for (int32_t i = 0; i < kFieldCells; ++i) {
       const int32_t colour = grid[static_cast<size_t>(i)];
       if (colour == kEmptyCell) {
@@ -218,7 +218,7 @@ class GameSoak : public GameFixture {
       ActWithKeys(figures, input);
       return;
     }
-    if (game().core.state == GameScreen::Playing && Roll(skill_) == 0) {
+    if (core().state == GameScreen::Playing && Roll(skill_) == 0) {
       const int choice = Roll(100);
       if (choice < 75) {
         const std::vector<int32_t> cells = GroupCells();
@@ -240,12 +240,12 @@ class GameSoak : public GameFixture {
           Tap(232, game().Places().quit.top + 8);
         }
       }
-    } else if (game().core.state == GameScreen::ConfirmQuit && Roll(4) == 0) {
+    } else if (core().state == GameScreen::ConfirmQuit && Roll(4) == 0) {
       const int32_t cx = device_.ScreenWidth() / 2;
-      const int32_t p = (kFieldRows * game().core.cellHeight - game().messagePanel->Height()) / 2;
+      const int32_t p = (kFieldRows * core().cellHeight - inside().messagePanel->Height()) / 2;
       if (Roll(3) == 0) {
-        suspendedScore_ = game().core.score;
-        figures.endScores += game().core.score;
+        suspendedScore_ = core().score;
+        figures.endScores += core().score;
         ++figures.suspended;
         Tap(cx - 30, p + 40);
       } else {
@@ -256,8 +256,7 @@ class GameSoak : public GameFixture {
 
   // The Smartphone player walks the cursor to a group with the arrows and hits it with an action key.
   void ActWithKeys(SoakFigures& figures, InputState& input) {
-    GameScreen& g = game();
-    if (g.core.state == GameScreen::Playing) {
+    if (core().state == GameScreen::Playing) {
       if (keyTarget_ < 0 && Roll(skill_) == 0) {
         const int choice = Roll(100);
         const std::vector<int32_t> cells = GroupCells();
@@ -278,8 +277,8 @@ class GameSoak : public GameFixture {
         const int32_t column = keyTarget_ % kFieldColumns;
         const int32_t row = keyTarget_ / kFieldColumns;
         uint32_t held = 0;
-        held |= g.cursorColumn < column ? InputRight : (g.cursorColumn > column ? InputLeft : 0u);
-        held |= g.cursorRow < row ? InputDown : (g.cursorRow > row ? InputUp : 0u);
+        held |= inside().cursorColumn < column ? InputRight : (inside().cursorColumn > column ? InputLeft : 0u);
+        held |= inside().cursorRow < row ? InputDown : (inside().cursorRow > row ? InputUp : 0u);
         input.heldKeys = held;
         if (held == 0) {
           input.clickedKeys = InputAction1;
@@ -290,7 +289,7 @@ class GameSoak : public GameFixture {
     }
     keyTarget_ = -1;
     input.heldKeys &= ~(InputUp | InputDown | InputLeft | InputRight);
-    if (g.core.state == GameScreen::ConfirmQuit) {
+    if (core().state == GameScreen::ConfirmQuit) {
       // Right toggles between YES and NO on its release; Start takes the answer on its release.
       if ((input.heldKeys & (InputRight | InputStart)) != 0) {
         input.heldKeys = 0;
@@ -302,9 +301,9 @@ class GameSoak : public GameFixture {
       if (Roll(3) == 0) {
         input.heldKeys = InputRight;
       } else {
-        if (g.confirmChoice == 0) {
-          suspendedScore_ = g.core.score;
-          figures.endScores += g.core.score;
+        if (inside().confirmChoice == 0) {
+          suspendedScore_ = core().score;
+          figures.endScores += core().score;
           ++figures.suspended;
         }
         input.heldKeys = InputStart;
@@ -315,39 +314,39 @@ class GameSoak : public GameFixture {
 
   void Account(SoakFigures& figures, int32_t stateBefore, size_t fieldBefore, bool playingBefore, int32_t scoreBefore) {
     GameScreen& g = game();
-    if (playingBefore && g.core.state != GameScreen::LevelComplete && g.core.fieldBlocks.size() < fieldBefore) {
-      const int32_t exploded = static_cast<int32_t>(fieldBefore - g.core.fieldBlocks.size());
+    if (playingBefore && core().state != GameScreen::LevelComplete && core().fieldBlocks.size() < fieldBefore) {
+      const int32_t exploded = static_cast<int32_t>(fieldBefore - core().fieldBlocks.size());
       EXPECT_GE(exploded, 3);
       expectedScore_ += GroupPoints(exploded, settings().level);
       figures.points += GroupPoints(exploded, settings().level);
       ++figures.groupsHit;
     }
-    if (stateBefore != GameScreen::LevelComplete && g.core.state == GameScreen::LevelComplete) {
+    if (stateBefore != GameScreen::LevelComplete && core().state == GameScreen::LevelComplete) {
       ++figures.levelsCompleted;
     }
-    if (stateBefore != GameScreen::GameOver && g.core.state == GameScreen::GameOver) {
+    if (stateBefore != GameScreen::GameOver && core().state == GameScreen::GameOver) {
       ++figures.gameOvers;
-      figures.endScores += g.core.score;
+      figures.endScores += core().score;
     }
-    if (stateBefore == GameScreen::LineRising && g.core.state == GameScreen::Playing) {
+    if (stateBefore == GameScreen::LineRising && core().state == GameScreen::Playing) {
       ++figures.linesRisen;
     }
-    if (stateBefore != GameScreen::Merging && g.core.state == GameScreen::Merging) {
+    if (stateBefore != GameScreen::Merging && core().state == GameScreen::Merging) {
       ++figures.merges;
     }
     figures.highestLevel = std::max(figures.highestLevel, settings().level);
-    if (g.core.score != scoreBefore || menus_->current == &g) {
-      EXPECT_EQ(g.core.score, expectedScore_) << "state " << g.core.state;
+    if (core().score != scoreBefore || menus_->current == &g) {
+      EXPECT_EQ(core().score, expectedScore_) << "state " << core().state;
     }
   }
 
   // Plain comparisons in the loops, one failure with the details: this runs after every frame.
   void CheckInvariants(int32_t stateBefore) {
     GameScreen& g = game();
-    const int32_t cw = g.core.cellWidth;
-    const int32_t ch = g.core.cellHeight;
+    const int32_t cw = core().cellWidth;
+    const int32_t ch = core().cellHeight;
     std::array<int, kFieldCells> resting{};
-    for (const auto& block : g.core.fieldBlocks) {
+    for (const auto& block : core().fieldBlocks) {
       const Block& b = *block;
       if (b.x < 0 || b.x > (kFieldColumns - 1) * cw || b.y < 0 || b.y > (kFieldRows - 1) * ch || b.cellWidth != cw ||
           b.state == Block::Flying) {
@@ -358,32 +357,32 @@ class GameSoak : public GameFixture {
         continue;
       }
       const int32_t cell = b.y / ch * kFieldColumns + b.x / cw;
-      if (b.x % cw != 0 || b.y % ch != 0 || g.core.grid[static_cast<size_t>(cell)] != b.colour) {
+      if (b.x % cw != 0 || b.y % ch != 0 || core().grid[static_cast<size_t>(cell)] != b.colour) {
         FAIL() << "resting block at " << b.x << ", " << b.y << " of colour " << b.colour << " over a cell holding "
-               << g.core.grid[static_cast<size_t>(cell)];
+               << core().grid[static_cast<size_t>(cell)];
       }
       ++resting[static_cast<size_t>(cell)];
     }
     for (int32_t i = 0; i < kFieldCells; ++i) {
-      const int32_t cell = g.core.grid[static_cast<size_t>(i)];
+      const int32_t cell = core().grid[static_cast<size_t>(i)];
       if (cell < kEmptyCell || cell > 3 || resting[static_cast<size_t>(i)] != (cell == kEmptyCell ? 0 : 1)) {
         FAIL() << "cell " << i << " holds " << cell << " with " << resting[static_cast<size_t>(i)]
-               << " resting blocks, state " << g.core.state << " after " << stateBefore;
+               << " resting blocks, state " << core().state << " after " << stateBefore;
       }
     }
-    ASSERT_LE(g.core.newBlocks.size(), 15u);
-    for (const auto& block : g.core.newBlocks) {
+    ASSERT_LE(core().newBlocks.size(), 15u);
+    for (const auto& block : core().newBlocks) {
       ASSERT_TRUE(block->colour >= 0 && block->colour <= 3);
     }
-    ASSERT_TRUE(g.cursorColumn >= 0 && g.cursorColumn <= 14);
-    ASSERT_TRUE(g.cursorRow >= 1 && g.cursorRow <= 14);
+    ASSERT_TRUE(inside().cursorColumn >= 0 && inside().cursorColumn <= 14);
+    ASSERT_TRUE(inside().cursorRow >= 1 && inside().cursorRow <= 14);
     // The trouble loop: only while in trouble, and never once the game is over, the level is
     // done or the screen has been left.
-    if (g.troublePlaying) {
-      ASSERT_TRUE(g.core.inTrouble);
+    if (inside().troublePlaying) {
+      ASSERT_TRUE(core().inTrouble);
       ASSERT_EQ(menus_->current, &g);
-      ASSERT_NE(g.core.state, GameScreen::GameOver);
-      ASSERT_FALSE(stateBefore == GameScreen::LevelComplete && g.core.state == GameScreen::LevelComplete);
+      ASSERT_NE(core().state, GameScreen::GameOver);
+      ASSERT_FALSE(stateBefore == GameScreen::LevelComplete && core().state == GameScreen::LevelComplete);
     }
   }
 

@@ -34,14 +34,14 @@ class UnsavedGameTest : public GameFixture {
     ManagerFrame();
     EmptyPlayingField();
     PutRows({"123123123123123"});
-    game().core.score = 500;
+    core().score = 500;
     game().SuspendGame();
   }
   void ExpectTheGameJustSuspendedOnContinue() {
     EXPECT_TRUE(menus_->dataFile.Unsaved());
     menus_->ContinueGame(settings().continueLevel);
-    EXPECT_EQ(game().core.score, 500);
-    EXPECT_EQ(game().core.fieldBlocks.size(), 15u);
+    EXPECT_EQ(core().score, 500);
+    EXPECT_EQ(core().fieldBlocks.size(), 15u);
     EXPECT_EQ(Cell(0, 14), 1);
   }
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/level_table.h"
+#include "tests/support/game_inside.h"
 
 namespace {
 
@@ -22,18 +23,18 @@ class GameCoreTest : public testing::Test {
 
   // An empty field in Playing at 16-pixel cells, with no new block due for a long time.
   void EmptyPlayingField() {
-    core.ClearField();
+    subject.ClearField();
     core.state = GameCore::Playing;
     core.stateIndex = 0;
     core.lines = 5;
     core.nextLineIndex = 0;
     core.nextLineTimeout = 100000;
     core.inTrouble = false;
-    core.TakeEvents();
+    subject.TakeEvents();
   }
   // One frame with no move; the events it reported are kept.
   void Frame() {
-    const FrameReport report = core.Step(PlayerMove{});
+    const FrameReport report = subject.Step(PlayerMove{});
     events.insert(events.end(), report.events.begin(), report.events.end());
   }
   void Frames(int n) {
@@ -42,11 +43,11 @@ class GameCoreTest : public testing::Test {
     }
   }
   void Hit(int32_t column, int32_t row) {
-    core.Hit(column, row);
+    subject.Hit(column, row);
     Collect();
   }
   void Collect() {
-    for (const GameEventRecord& e : core.TakeEvents()) {
+    for (const GameEventRecord& e : subject.TakeEvents()) {
       events.push_back(e);
     }
   }
@@ -54,17 +55,11 @@ class GameCoreTest : public testing::Test {
     return static_cast<int>(
         std::count_if(events.begin(), events.end(), [event](const GameEventRecord& e) { return e.event == event; }));
   }
-  // One resting block anywhere, also above empty cells (it falls in the next frame).
-  Block& Put(int32_t column, int32_t row, int32_t colour) {
-    auto block = std::make_unique<Block>(core.grid, kFieldColumns, kFieldRows, core.cellWidth, core.cellHeight);
-    block->place(column * core.cellWidth, row * core.cellHeight, colour);
-    core.fieldBlocks.push_back(std::move(block));
-    return *core.fieldBlocks.back();
-  }
+  Block& Put(int32_t column, int32_t row, int32_t colour) { return core.Put(column, row, colour); }
   int32_t Cell(int32_t column, int32_t row) const {
     return core.grid[static_cast<size_t>(row * kFieldColumns + column)];
   }
-  std::string BottomRow() const { return FieldRows(core).back(); }
+  std::string BottomRow() const { return FieldRows(subject).back(); }
   // A single column of alternating colours in column 7 from row top down: no group, never merged.
   void Column(int32_t top) {
     for (int32_t row = top; row < kFieldRows; ++row) {
@@ -72,13 +67,14 @@ class GameCoreTest : public testing::Test {
     }
   }
 
-  GameCore core;
+  GameCore subject;
+  GameCoreInside core{subject};
   std::vector<GameEventRecord> events;
 };
 
 TEST_F(GameCoreTest, TheTextFormOfTheFieldReadsBackAsItWasPlaced) {
-  PlaceRows(core, {"0..3...........", "...1.2........."});
-  const std::vector<std::string> rows = FieldRows(core);
+  PlaceRows(subject, {"0..3...........", "...1.2........."});
+  const std::vector<std::string> rows = FieldRows(subject);
   ASSERT_EQ(rows.size(), 15u);
   EXPECT_EQ(rows[13], "0..3...........");
   EXPECT_EQ(rows[14], "...1.2.........");
@@ -87,7 +83,7 @@ TEST_F(GameCoreTest, TheTextFormOfTheFieldReadsBackAsItWasPlaced) {
 }
 
 TEST_F(GameCoreTest, GroupOfTwoStaysUntilAThirdBlockLandsBesideIt) {
-  PlaceRows(core, {"00.............", kFullBottom});
+  PlaceRows(subject, {"00.............", kFullBottom});
   Block& third = Put(2, 3, 0);  // falls onto row 13 beside the pair
   Frame();
   ASSERT_EQ(third.state, Block::Falling);
@@ -105,7 +101,7 @@ TEST_F(GameCoreTest, GroupOfTwoStaysUntilAThirdBlockLandsBesideIt) {
   ASSERT_EQ(Cell(2, 13), 0);
   Hit(1, 13);
   EXPECT_EQ(core.flyingBlocks.size(), 3u);
-  EXPECT_EQ(FieldRows(core)[13], "...............");
+  EXPECT_EQ(FieldRows(subject)[13], "...............");
   ASSERT_EQ(Count(GameEvent::Exploded), 1);
   EXPECT_EQ(events.back().blocks, 3);
   EXPECT_EQ(events.back().points, 8);
@@ -113,19 +109,19 @@ TEST_F(GameCoreTest, GroupOfTwoStaysUntilAThirdBlockLandsBesideIt) {
 }
 
 TEST_F(GameCoreTest, GroupsTouchingAtACornerExplodeSeparately) {
-  PlaceRows(core, {"...000.........",  //
-                   "000111.........",  //
-                   kFullBottom});
+  PlaceRows(subject, {"...000.........",  //
+                      "000111.........",  //
+                      kFullBottom});
   Hit(0, 13);
   EXPECT_EQ(core.flyingBlocks.size(), 3u);
-  EXPECT_EQ(FieldRows(core)[12], "...000.........");
+  EXPECT_EQ(FieldRows(subject)[12], "...000.........");
   Hit(3, 12);
   EXPECT_EQ(core.flyingBlocks.size(), 6u);
   EXPECT_EQ(core.score, 16);
 }
 
 TEST_F(GameCoreTest, HitWhileBlocksFallTakesOnlyRestingBlocks) {
-  PlaceRows(core, {"000............", kFullBottom});
+  PlaceRows(subject, {"000............", kFullBottom});
   Block& falling = Put(3, 0, 0);
   Frames(5);  // well on its way, not yet landed
   ASSERT_EQ(falling.state, Block::Falling);
@@ -140,7 +136,7 @@ TEST_F(GameCoreTest, HitWhileBlocksFallTakesOnlyRestingBlocks) {
 // A block in motion that happens to pass the exact position of a cell of the group, earlier in the
 // list than the block resting there, is not taken for it.
 TEST_F(GameCoreTest, HitTakesTheRestingBlockNotOneMovingThroughItsPlace) {
-  PlaceRows(core, {"000............", kFullBottom});
+  PlaceRows(subject, {"000............", kFullBottom});
   auto passing = std::make_unique<Block>(core.grid, kFieldColumns, kFieldRows, core.cellWidth, core.cellHeight);
   passing->place(1 * core.cellWidth, 13 * core.cellHeight, 0);
   passing->state = Block::Sliding;
@@ -160,14 +156,14 @@ TEST_F(GameCoreTest, HitTakesTheRestingBlockNotOneMovingThroughItsPlace) {
 
 TEST_F(GameCoreTest, PointsCountTheLevelBonusAndStopAtTheTopOfTheRange) {
   core.level = 1;
-  PlaceRows(core, {"0000...........", kFullBottom});
+  PlaceRows(subject, {"0000...........", kFullBottom});
   Hit(2, 13);
   EXPECT_EQ(core.score, 17);
 
   EmptyPlayingField();
   core.level = 0;
   core.score = std::numeric_limits<int32_t>::max() - 3;
-  PlaceRows(core, {"000............", kFullBottom});
+  PlaceRows(subject, {"000............", kFullBottom});
   Hit(0, 13);
   EXPECT_EQ(core.score, std::numeric_limits<int32_t>::max());
 }
@@ -229,12 +225,12 @@ TEST_F(GameCoreTest, LinesReachingZeroByARiseEndTheLevelUnlessTheTopReachesRowZe
 }
 
 TEST_F(GameCoreTest, ACompleteLevelFliesOffAndThenSaysSo) {
-  PlaceRows(core, {"012301230123012", kFullBottom});
+  PlaceRows(subject, {"012301230123012", kFullBottom});
   core.lines = 0;
   Frame();
   ASSERT_EQ(core.state, GameCore::LevelComplete);
   EXPECT_EQ(Count(GameEvent::LevelComplete), 1);
-  EXPECT_EQ(FieldRows(core)[14], "...............");
+  EXPECT_EQ(FieldRows(subject)[14], "...............");
   EXPECT_EQ(core.flyingBlocks.size(), 30u);
   for (int i = 0; i < 200 && Count(GameEvent::LevelFlownOff) == 0; ++i) {
     Frame();
@@ -278,7 +274,7 @@ TEST_F(GameCoreTest, ColumnsSlideTowardTheMiddle) {
   for (const Case& c : cases) {
     EmptyPlayingField();
     events.clear();
-    PlaceRows(core, {c.before});
+    PlaceRows(subject, {c.before});
     Frames(120);
     EXPECT_EQ(BottomRow(), c.after) << c.before;
     EXPECT_EQ(Count(GameEvent::ColumnMerge), c.merges) << c.before;
@@ -339,8 +335,8 @@ TEST(GameParametersTest, ASuspendedGameKeepsItsParameters) {
 }
 
 TEST_F(GameCoreTest, ALevelStartsFromTheTableAndARestoredGameIsPlayedOn) {
-  core.SeedRandom(7);
-  core.StartLevel(2);
+  subject.SeedRandom(7);
+  subject.StartLevel(2);
   const LevelData level = LevelFor(2, LayoutClass::PocketPc);
   EXPECT_EQ(core.state, GameCore::GetReady);
   EXPECT_EQ(core.lines, level.lines);
@@ -355,18 +351,19 @@ TEST_F(GameCoreTest, ALevelStartsFromTheTableAndARestoredGameIsPlayedOn) {
   core.score = 1234;
   core.nextLineIndex = 3;
   SettingsRecord record;
-  core.Suspend(record);
-  const std::vector<std::string> rows = FieldRows(core);
+  subject.Suspend(record);
+  const std::vector<std::string> rows = FieldRows(subject);
   GameCore again;
   again.SetCellSize(11, 11);
   again.Restore(record, GameParameters{});
   again.StartLevel(0);
   EXPECT_EQ(FieldRows(again), rows);
-  EXPECT_EQ(again.score, 1234);
-  EXPECT_EQ(again.lines, core.lines);
-  EXPECT_EQ(again.nextLineIndex, 3);
-  EXPECT_EQ(again.state, GameCore::GetReady);
-  EXPECT_EQ(again.fieldBlocks.front()->cellWidth, 11);
+  const GameCoreInside restored(again);
+  EXPECT_EQ(restored.score, 1234);
+  EXPECT_EQ(restored.lines, core.lines);
+  EXPECT_EQ(restored.nextLineIndex, 3);
+  EXPECT_EQ(restored.state, GameCore::GetReady);
+  EXPECT_EQ(restored.fieldBlocks.front()->cellWidth, 11);
 }
 
 }  // namespace

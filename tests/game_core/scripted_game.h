@@ -90,7 +90,7 @@ inline ReplayRecord PlayScriptedGame(const ScriptedGame& script) {
       act(ReplayAction::LevelStart);
       core.StartLevel(level);
     }
-    if (core.state == GameCore::ConfirmQuit && frame >= script.askQuitAt + 10) {
+    if (core.CurrentState() == GameCore::ConfirmQuit && frame >= script.askQuitAt + 10) {
       act(ReplayAction::AnswerNo);
       core.Resume();
     }
@@ -99,7 +99,8 @@ inline ReplayRecord PlayScriptedGame(const ScriptedGame& script) {
       act(ReplayAction::CellSize, size);
       core.SetCellSize(size, size);
     }
-    if (script.continueAt != 0 && !continued && frame >= script.continueAt && core.state == GameCore::Playing) {
+    if (script.continueAt != 0 && !continued && frame >= script.continueAt &&
+        core.CurrentState() == GameCore::Playing) {
       continued = true;
       act(ReplayAction::Continue, 16);
       SettingsRecord saved;
@@ -112,7 +113,7 @@ inline ReplayRecord PlayScriptedGame(const ScriptedGame& script) {
     PlayerMove move;
     int32_t column = 0;
     int32_t row = 0;
-    if (frame % script.hitEvery == 0 && FindGroup(core.grid, column, row)) {
+    if (frame % script.hitEvery == 0 && FindGroup(core.Cells(), column, row)) {
       move.AddHit(column, row);
     }
     move.askQuit = script.askQuitAt != 0 && frame == script.askQuitAt;
@@ -144,7 +145,7 @@ inline ReplayRecord PlayScriptedGame(const ScriptedGame& script) {
     }
   }
   r.frames = frame;
-  r.finalScore = core.score;
+  r.finalScore = core.Score();
   r.fieldHash = FieldHash(core, course);
   return r;
 }

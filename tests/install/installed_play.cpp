@@ -42,9 +42,9 @@ int main(int argc, char** argv) {
     run.WaitForScreen("the intro", &menus.menuIntro, [&run] { run.Host().Tap(120, 160); });
     run.WaitForScreen("the main menu", &menus.menuMain, [&] { run.TapCentre(menus.menuMain.startButton); });
     run.WaitFor(
-        "play", [&] { return run.Settled(&game) && game.core.state == GameScreen::Playing; },
+        "play", [&] { return run.Settled(&game) && game.Core().CurrentState() == GameScreen::Playing; },
         [&] {
-          const int32_t cell = screens::FindGroup(game.core.grid);
+          const int32_t cell = screens::FindGroup(game.Core().Cells());
           if (cell >= 0) {
             run.TapCell(cell);
           }
@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
     run.WaitFrames(40);
     run.Then("quit", [&run] { run.TapQuitButton(); });
     run.WaitFor(
-        "the question", [&] { return game.core.state == GameScreen::ConfirmQuit; }, [&run] { run.TapYes(); });
+        "the question", [&] { return game.Core().CurrentState() == GameScreen::ConfirmQuit; },
+        [&run] { run.TapYes(); });
     run.WaitForScreen("the main menu again", &menus.menuMain);
     if (!run.Run()) {
       return Fail(run.Problem());

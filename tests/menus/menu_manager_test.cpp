@@ -9,6 +9,7 @@
 
 #include "persist/reward_pack.h"
 #include "tests/menus/menu_fixture.h"
+#include "tests/support/game_inside.h"
 
 namespace {
 
@@ -84,14 +85,14 @@ TEST_F(MenuManagerTest, ANewGameStartsAtTheFirstLevelWithNoScoreAndANextLevelKee
   menus_->settings.level = 3;
   menus_->settings.continueLevel = 3;
   menus_->StartGame(0);
-  EXPECT_EQ(menus_->gameScreen.core.score, 0);
+  EXPECT_EQ(menus_->gameScreen.Core().Score(), 0);
   EXPECT_EQ(menus_->settings.level, 0);
-  menus_->gameScreen.core.score = 4321;  // played so far
+  GameCoreInside(GameScreenInside(menus_->gameScreen).core).score = 4321;  // played so far
   menus_->StartGame(2);
-  EXPECT_EQ(menus_->gameScreen.core.score, 4321);
+  EXPECT_EQ(menus_->gameScreen.Core().Score(), 4321);
   EXPECT_EQ(menus_->settings.level, 2);
   menus_->StartGame(0);
-  EXPECT_EQ(menus_->gameScreen.core.score, 0);
+  EXPECT_EQ(menus_->gameScreen.Core().Score(), 0);
   EXPECT_EQ(menus_->settings.level, 0);
   EXPECT_EQ(menus_->settings.continueLevel, 3) << "the suspended game keeps its level";
   EXPECT_EQ(timerRestarts_, 3);

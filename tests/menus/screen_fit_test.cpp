@@ -57,7 +57,7 @@ TEST_F(ScreenFitTest, EverySizeItTakesHoldsEveryScreenWhole) {
     GameScreen& game = menus_->gameScreen;
     game.Layout();
     EXPECT_LE(game.Places().field.left + game.Places().field.width, s.width);
-    EXPECT_LE((kFieldRows + 1) * game.core.cellHeight, s.height) << "the field and its waiting line";
+    EXPECT_LE((kFieldRows + 1) * game.Core().CellHeight(), s.height) << "the field and its waiting line";
     EXPECT_TRUE(NoError()) << TheErrorState().errorLine1;
   }
 }

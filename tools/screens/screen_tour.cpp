@@ -64,7 +64,8 @@ class Tour {
     } else {
       TapElement("tap Continue", Menus().menuMain.continueButton);
     }
-    Wait("the game gets ready", [this] { return s_.Settled(&Game()) && Game().core.state == GameScreen::GetReady; });
+    Wait("the game gets ready",
+         [this] { return s_.Settled(&Game()) && Game().Core().CurrentState() == GameScreen::GetReady; });
   }
 
   // The stylus on the middle of a cell of the field.
@@ -140,7 +141,7 @@ void GamePath(Tour& t) {
   t.ContinueTheGame();
   t.Frames(8);
   t.Shot("11_get_ready");
-  t.Wait("play", [&t] { return t.Game().core.state == GameScreen::Playing; });
+  t.Wait("play", [&t] { return t.Game().Core().CurrentState() == GameScreen::Playing; });
   t.Frames(3);
   t.Shot("12_playing");
   if (t.Smartphone()) {
@@ -148,7 +149,7 @@ void GamePath(Tour& t) {
   } else {
     t.TapCell("tap the group", 7, 14);
   }
-  t.Wait("blocks fly", [&t] { return !t.Game().core.flyingBlocks.empty(); });
+  t.Wait("blocks fly", [&t] { return !t.Game().Core().FlyingBlocks().empty(); });
   t.Frames(3);
   t.Shot("13_blocks_flying");
   if (t.Smartphone()) {
@@ -156,7 +157,7 @@ void GamePath(Tour& t) {
   } else {
     t.Tap("tap quit", [](AppScript& script) { script.TapQuitButton(); });
   }
-  t.Wait("the question", [&t] { return t.Game().core.state == GameScreen::ConfirmQuit; });
+  t.Wait("the question", [&t] { return t.Game().Core().CurrentState() == GameScreen::ConfirmQuit; });
   t.Frames(2);
   t.Shot("14_confirm_quit");
   if (t.Smartphone()) {
@@ -171,17 +172,18 @@ void GamePath(Tour& t) {
 void TroublePath(Tour& t) {
   t.PastTheIntro(false);
   t.ContinueTheGame();
-  t.Wait("play in trouble", [&t] { return t.Game().core.state == GameScreen::Playing && t.Game().core.inTrouble; });
-  t.Wait("the glow at its brightest", [&t] { return t.Game().troubleWarning.Opacity() == TroubleWarning::kBrightest; });
+  t.Wait("play in trouble",
+         [&t] { return t.Game().Core().CurrentState() == GameScreen::Playing && t.Game().Core().InTrouble(); });
+  t.Wait("the glow at its brightest", [&t] { return t.Game().Warning().Opacity() == TroubleWarning::kBrightest; });
   t.Shot("12b_in_trouble");
-  t.Wait("the glow at its faintest", [&t] { return t.Game().troubleWarning.Opacity() == TroubleWarning::kFaintest; });
+  t.Wait("the glow at its faintest", [&t] { return t.Game().Warning().Opacity() == TroubleWarning::kFaintest; });
   t.Shot("12c_in_trouble_faint");
 }
 
 void LevelPath(Tour& t) {
   t.PastTheIntro(false);
   t.ContinueTheGame();
-  t.Wait("the level ends", [&t] { return t.Game().core.state == GameScreen::LevelComplete; });
+  t.Wait("the level ends", [&t] { return t.Game().Core().CurrentState() == GameScreen::LevelComplete; });
   t.Frames(4);
   t.Shot("15_level_complete");
 }
@@ -190,7 +192,7 @@ void LevelPath(Tour& t) {
 void LostPath(Tour& t) {
   t.PastTheIntro(false);
   t.ContinueTheGame();
-  t.Wait("game over", [&t] { return t.Game().core.state == GameScreen::GameOver; });
+  t.Wait("game over", [&t] { return t.Game().Core().CurrentState() == GameScreen::GameOver; });
   t.Frames(4);
   t.Shot("16_game_over");
   MenuEnterScore& entry = t.Menus().menuEnterScore;
