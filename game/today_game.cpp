@@ -51,9 +51,16 @@ std::string DayText(uint32_t day) {
 }
 
 std::string TodayResultText(uint32_t day, int32_t score, int32_t levelIndex) {
-  std::string digits = std::to_string(std::max(score, 0));
-  for (size_t at = digits.size(); at > 3; at -= 3) {
-    digits.insert(at - 3, ",");
+  // Grouped by appending, not by inserting into the digits: GCC 12 at -O3 reads an insert in a loop
+  // as an overlapping copy and -Werror makes that false warning fatal.
+  const std::string plain = std::to_string(std::max(score, 0));
+  std::string digits;
+  digits.reserve(plain.size() + plain.size() / 3);
+  for (size_t at = 0; at < plain.size(); ++at) {
+    if (at > 0 && (plain.size() - at) % 3 == 0) {
+      digits += ',';
+    }
+    digits += plain[at];
   }
   return "Tessarock " + DayText(day) + ": " + digits + " points, level " + std::to_string(levelIndex + 1);
 }
