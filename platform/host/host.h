@@ -1,7 +1,8 @@
 // The host: every system service and piece of hardware the game expects of its device, as one interface.
 //
-// The game was written for a handheld; on Linux the handheld is played by SdlHost, and in tests,
-// benchmarks and tools by HeadlessHost. Nothing above platform/host/ knows which one it runs on.
+// The game was written for a handheld; on Linux the handheld is played by SdlHost (desktop/), and in
+// tests, benchmarks and tools by HeadlessHost (headless/). Nothing above the host includes either
+// room (the layer check holds to it), so nothing there knows which one it runs on.
 // Messages follow the handheld's window-message model, because the framework's window procedure
 // is written against it.
 #pragma once
