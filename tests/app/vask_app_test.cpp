@@ -12,6 +12,7 @@
 
 #include "platform/host/utf8.h"
 #include "tests/app/app_runner.h"
+#include "tests/support/game_inside.h"
 #include "tools/screens/saved_games.h"
 
 namespace {
@@ -732,17 +733,18 @@ TEST_F(VaskAppTest, LosingTheFocusInPlayShowsTheGamePaused) {
   run.WaitFrames(10);
   run.Then("the focus goes", [&] {
     playing = run.Host().LastFrame();
-    grid = game.core.grid;
-    timeout = game.core.nextLineTimeout;
-    waiting = game.core.newBlocks.size();
+    grid = game.Core().Cells();
+    timeout = GameCoreInside(GameScreenInside(game).core).nextLineTimeout;
+    waiting = game.Core().WaitingLine().size();
     run.Host().SetIdleHook([&](host::HeadlessHost& device) {
       if (!paused.empty()) {
         return;
       }
       paused = device.LastFrame();
       device.AdvanceTime(5000);  // a while away
-      stillWhilePaused =
-          game.core.grid == grid && game.core.nextLineTimeout == timeout && game.core.newBlocks.size() == waiting;
+      stillWhilePaused = game.Core().Cells() == grid &&
+                         GameCoreInside(GameScreenInside(game).core).nextLineTimeout == timeout &&
+                         game.Core().WaitingLine().size() == waiting;
       device.Activate(true);
     });
     run.Host().Activate(false);
@@ -760,7 +762,7 @@ TEST_F(VaskAppTest, LosingTheFocusInPlayShowsTheGamePaused) {
     EXPECT_GT(written, 100) << "PAUSED is written over the field";
     EXPECT_TRUE(stillWhilePaused);
     EXPECT_GT(fieldBrightness(run.Host().LastFrame()), fieldBrightness(playing) * 0.8);
-    EXPECT_EQ(game.core.state, GameScreen::Playing);
+    EXPECT_EQ(game.Core().CurrentState(), GameScreen::Playing);
   });
   run.Close();
   EXPECT_EQ(run.Execute(), 0);
