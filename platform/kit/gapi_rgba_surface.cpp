@@ -17,7 +17,11 @@ HRESULT CGapiRGBASurface::CreateFromImageFile(const wchar_t* absolutePath) {
   if (result::Failed(hr)) {
     return hr;
   }
-  return CreateFromPixels(std::move(image.pixels), image.width, image.height);
+  const HRESULT created = CreateFromPixels(std::move(image.pixels), image.width, image.height);
+  if (created == result::kOk) {
+    lease_ = std::move(image.lease);
+  }
+  return created;
 }
 
 HRESULT CGapiRGBASurface::CreateFromPixels(std::vector<uint32_t> pixels, int32_t width, int32_t height) {
@@ -35,6 +39,7 @@ HRESULT CGapiRGBASurface::CreateFromPixels(std::vector<uint32_t> pixels, int32_t
 }
 
 void CGapiRGBASurface::Free() {
+  lease_.End();
   pixels_.clear();
   pixels_.shrink_to_fit();
   width_ = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/host/result.h"
+#include "platform/kit/image_memory.h"
 
 class CGapiLib;
 
@@ -31,6 +32,7 @@ class CGapiRGBASurface {
  private:
   CGapiLib* library_;
   std::vector<uint32_t> pixels_;
+  kit::ImageLease lease_;  // the budget's share while the pixels come from an image file
   int32_t width_ = 0;
   int32_t height_ = 0;
 };

@@ -92,6 +92,7 @@ HRESULT CGapiSurface::CreateFromImageFile(const wchar_t* absolutePath) {
     pixels[i] = KitColourTo565(image.pixels[i]);
   }
   Adopt(std::move(pixels), image.width, image.height);
+  lease_ = std::move(image.lease);
   return result::kOk;
 }
 
@@ -216,6 +217,7 @@ HRESULT CGapiSurface::BlitAlpha(int32_t x, int32_t y, const CGapiRGBASurface* so
 }
 
 void CGapiSurface::Adopt(std::vector<uint16_t> pixels, int32_t width, int32_t height) {
+  lease_.End();
   pixels_ = std::move(pixels);
   width_ = width;
   height_ = height;
@@ -223,6 +225,7 @@ void CGapiSurface::Adopt(std::vector<uint16_t> pixels, int32_t width, int32_t he
 }
 
 void CGapiSurface::Release() {
+  lease_.End();
   pixels_.clear();
   pixels_.shrink_to_fit();
   width_ = 0;

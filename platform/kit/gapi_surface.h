@@ -7,6 +7,7 @@
 
 #include "platform/host/result.h"
 #include "platform/kit/gapi_colour.h"
+#include "platform/kit/image_memory.h"
 
 class CGapiLib;
 class CGapiRGBASurface;
@@ -92,6 +93,7 @@ class CGapiSurface {
  private:
   CGapiLib* library_;
   std::vector<uint16_t> pixels_;
+  kit::ImageLease lease_;  // the budget's share while the pixels come from an image file
   int32_t width_ = 0;
   int32_t height_ = 0;
   int32_t pitch_ = 0;

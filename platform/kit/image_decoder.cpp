@@ -25,8 +25,17 @@ HRESULT DecodeImageFile(const wchar_t* path, DecodedImage& image) {
   std::vector<uint8_t> bytes;
   const host::FileRead read = host::CurrentHost().ReadFile(path, kMaxFileBytes, bytes);
   switch (read.status) {
-    case host::FileRead::kRead:
-      return DecodeImage(bytes.data(), bytes.size(), image);
+    case host::FileRead::kRead: {
+      const HRESULT hr = DecodeImage(bytes.data(), bytes.size(), image);
+      if (result::Failed(hr)) {
+        return hr;
+      }
+      if (!image.lease.Take(image.pixels.size() * sizeof(uint32_t))) {
+        image = DecodedImage{};
+        return result::kOutOfMemory;
+      }
+      return result::kOk;
+    }
     case host::FileRead::kCut:
     case host::FileRead::kReadError:
       return result::kKitInvalidBitmap;

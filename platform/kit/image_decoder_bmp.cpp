@@ -84,7 +84,7 @@ HRESULT DecodeBmp(const uint8_t* data, size_t size, DecodedImage& image) {
   }
   const bool topDown = rawHeight < 0;
   const uint32_t height = static_cast<uint32_t>(topDown ? -rawHeight : rawHeight);
-  if (static_cast<uint32_t>(width) > kMaxImageSide || height > kMaxImageSide) {
+  if (!ImageSizeAllowed(static_cast<uint32_t>(width), height)) {
     return result::kKitInvalidBitmap;
   }
 

@@ -62,8 +62,7 @@ int RunJpegJob(JpegJob* job, jpeg_decompress_struct* cinfo) {
   cinfo->progress = &job->progress;
   jpeg_mem_src(cinfo, job->data, static_cast<unsigned long>(job->size));
   jpeg_read_header(cinfo, TRUE);
-  if (cinfo->image_width == 0 || cinfo->image_height == 0 || cinfo->image_width > kMaxImageSide ||
-      cinfo->image_height > kMaxImageSide) {
+  if (!ImageSizeAllowed(cinfo->image_width, cinfo->image_height)) {
     JpegErrorExit(reinterpret_cast<j_common_ptr>(cinfo));
   }
   // libjpeg-turbo converts colour and grey alike to R G B A bytes with an opaque alpha.

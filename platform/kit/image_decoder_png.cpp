@@ -59,7 +59,7 @@ int RunPngJob(PngJob* job) {
   png_read_info(png, info);
   job->width = png_get_image_width(png, info);
   job->height = png_get_image_height(png, info);
-  if (job->width == 0 || job->height == 0 || job->width > kMaxImageSide || job->height > kMaxImageSide) {
+  if (!ImageSizeAllowed(job->width, job->height)) {
     png_error(png, "size");
   }
   const int colourType = png_get_color_type(png, info);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -241,24 +242,91 @@ TEST(ImageDecoderTest, CorruptAndUnsupportedFilesAreInvalid) {
   }
 }
 
-TEST(ImageDecoderTest, ImagesLargerThan4096AreRefused) {
-  const std::vector<uint32_t> row(4097, 0xFF808080u);
-  Decode(fixtures::PngRgba(4097, 1, row), result::kKitInvalidBitmap);
-  Decode(fixtures::PngRgba(1, 4097, row), result::kKitInvalidBitmap);
-  Decode(fixtures::WriteJpeg(4097, 1, 1, Bytes(4097, 100)), result::kKitInvalidBitmap);
-  Decode(fixtures::WriteJpeg(1, 4097, 1, Bytes(4097, 100)), result::kKitInvalidBitmap);
-  // The largest accepted side.
-  EXPECT_EQ(Decode(fixtures::PngRgba(4096, 1, std::vector<uint32_t>(4096, 1u))).width, 4096);
+// The CRC of a PNG chunk's type and data, so a header can be changed and still read as whole.
+uint32_t PngCrc(const uint8_t* bytes, size_t count) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (size_t i = 0; i < count; ++i) {
+    crc ^= bytes[i];
+    for (int bit = 0; bit < 8; ++bit) {
+      crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+  }
+  return ~crc;
+}
+
+// A small PNG whose header declares another size: a decompression bomb costs its writer nothing.
+Bytes PngDeclaring(uint32_t width, uint32_t height) {
+  Bytes png = fixtures::PngRgba(2, 2, std::vector<uint32_t>(4, 0xFF808080u));
+  const auto big = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+      png[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+    }
+  };
+  big(16, width);
+  big(20, height);
+  big(29, PngCrc(png.data() + 12, 17));
+  return png;
+}
+
+TEST(ImageDecoderTest, APictureLargerThanTheGameCanNeedIsRefusedFromItsHeader) {
+  // The game's widest (a font strip) and largest (a background) pictures, and the largest accepted.
+  for (const auto& [w, h] : {std::pair<uint32_t, uint32_t>{1022, 21}, {320, 320}, {640, 640}, {2048, 200}}) {
+    EXPECT_EQ(Decode(fixtures::PngRgba(w, h, std::vector<uint32_t>(size_t{w} * h, 1u))).width, static_cast<int32_t>(w));
+  }
+  const std::vector<uint32_t> row(2049, 0xFF808080u);
+  Decode(fixtures::PngRgba(2049, 1, row), result::kKitInvalidBitmap);
+  Decode(fixtures::PngRgba(1, 2049, row), result::kKitInvalidBitmap);
+  Decode(fixtures::PngRgba(641, 640, std::vector<uint32_t>(641 * 640, 1u)), result::kKitInvalidBitmap);
+  Decode(fixtures::WriteJpeg(2049, 1, 1, Bytes(2049, 100)), result::kKitInvalidBitmap);
+  Decode(fixtures::WriteJpeg(700, 700, 1, Bytes(700 * 700, 100)), result::kKitInvalidBitmap);
+
+  // The bomb: 4096 x 4096 declared in a file of a few bytes is refused at once, in no memory.
+  for (const auto& [w, h] : {std::pair<uint32_t, uint32_t>{4096, 4096}, {2048, 2048}, {641, 640}}) {
+    SCOPED_TRACE(testing::Message() << "PNG declaring " << w << " x " << h);
+    const Bytes bomb = PngDeclaring(w, h);
+    ASSERT_LT(bomb.size(), 200u);
+    Decode(bomb, result::kKitInvalidBitmap);
+  }
+  EXPECT_EQ(Decode(PngDeclaring(2, 2)).width, 2) << "the header was changed whole";
 
   // A BMP header claiming a huge picture is refused from the header alone, before the missing
   // pixels are even looked for.
-  for (const auto& [w, h] : {std::pair<uint32_t, uint32_t>{4097, 1}, {1, 4097}, {60000, 60000}, {1, 0xFFFF0000u}}) {
+  for (const auto& [w, h] :
+       {std::pair<uint32_t, uint32_t>{2049, 1}, {1, 2049}, {700, 700}, {60000, 60000}, {1, 0xFFFF0000u}}) {
     SCOPED_TRACE(testing::Message() << "BMP " << w << " x " << static_cast<int32_t>(h));
     Bytes bmp = fixtures::WriteBmp({1, 1, 24, false, false, {0xFF000000u}, {}, {}});
     fixtures::Put32(bmp, 18, w);
     fixtures::Put32(bmp, 22, h);
     Decode(bmp, result::kKitInvalidBitmap);
   }
+}
+
+// Pictures each within the limit, but more of them than any run of the game holds: the one that would
+// take the run past its budget is refused as out of memory, and freeing pictures makes room again.
+TEST(ImageDecoderTest, TheRunsPicturesShareOneBudget) {
+  fixtures::ScratchFolder folder;
+  folder.Write("large.png", fixtures::PngRgba(640, 640, std::vector<uint32_t>(640 * 640, 0xFF336699u)));
+  const size_t each = size_t{640} * 640 * 4;
+  const size_t before = kit::ImageMemoryInUse();
+  const size_t fit = (kit::kImageMemoryBudget - before) / each;
+  ASSERT_GT(fit, 10u);
+  std::vector<std::unique_ptr<CGapiSurface>> surfaces;
+  for (size_t i = 0; i < fit; ++i) {
+    surfaces.push_back(std::make_unique<CGapiSurface>(nullptr));
+    ASSERT_EQ(surfaces.back()->CreateFromImageFile(folder.DesignPath("large.png").c_str()), result::kOk) << i;
+  }
+  EXPECT_EQ(kit::ImageMemoryInUse(), before + fit * each);
+  CGapiRGBASurface oneTooMany(nullptr);
+  EXPECT_EQ(oneTooMany.CreateFromImageFile(folder.DesignPath("large.png").c_str()), result::kOutOfMemory);
+  EXPECT_EQ(oneTooMany.Pixels(), nullptr);
+  // Loading a surface again gives back its old share first; freeing one makes room for another.
+  EXPECT_EQ(surfaces[0]->CreateFromImageFile(folder.DesignPath("large.png").c_str()), result::kOk);
+  surfaces[1]->CreateSurface(0, 0, 0);
+  surfaces.pop_back();
+  EXPECT_EQ(oneTooMany.CreateFromImageFile(folder.DesignPath("large.png").c_str()), result::kOk);
+  surfaces.clear();
+  oneTooMany.Free();
+  EXPECT_EQ(kit::ImageMemoryInUse(), before);
 }
 
 TEST(ImageDecoderTest, FilesAreFoundThroughTheHostAndChosenBySignature) {
