@@ -14,7 +14,7 @@ if [ "${1:-all}" != "play" ]; then
     clang libclang-rt-14-dev clang-format
     libgtest-dev libgmock-dev libbenchmark-dev
     desktop-file-utils appstream dpkg-dev file lintian
-    libboost-dev libsqlite3-dev libpq-dev libssl-dev nlohmann-json3-dev postgresql-15
+    libboost-dev libsqlite3-dev libpq-dev libssl-dev nlohmann-json3-dev postgresql-15 libcpp-httplib-dev
     xvfb xdotool x11-utils strace
   )
 fi
