@@ -49,7 +49,24 @@ void KeepLoadedLibrariesMapped() { dl_iterate_phdr(&PinLibrary, nullptr); }
 void GameEnded(int) {}
 
 bool WaitForWindowEvent(uint32_t timeoutMilliseconds) {
-  return SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<uint32_t>(timeoutMilliseconds, INT_MAX))) != 0;
+  if (SDL_NumJoysticks() <= 0) {
+    return SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<uint32_t>(timeoutMilliseconds, INT_MAX))) != 0;
+  }
+  // With a gamepad plugged in SDL's own wait looks at it every millisecond; a look as often as the
+  // monitor shows a picture is soon enough for a thumb.
+  constexpr uint32_t kGamepadLookMilliseconds = 16;
+  const uint64_t end = SDL_GetTicks64() + timeoutMilliseconds;
+  for (;;) {
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+      return true;
+    }
+    const uint64_t now = SDL_GetTicks64();
+    if (now >= end) {
+      return false;
+    }
+    SDL_Delay(static_cast<uint32_t>(std::min<uint64_t>(end - now, kGamepadLookMilliseconds)));
+  }
 }
 
 }  // namespace host::device_system
