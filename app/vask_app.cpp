@@ -116,6 +116,8 @@ void CVaskApp::DrawErrorScreen(CGapiSurface* backBuffer) const {
 }
 
 HRESULT CVaskApp::RenderFrame(CGapiSurface* backBuffer, uint32_t frameFlags) {
+  // Frames feed the music themselves, as they always did.
+  host::CurrentHost().Audio().SetRefill(nullptr);
   if (backBuffer == nullptr) {
     return result::kOk;
   }
@@ -167,6 +169,12 @@ void CVaskApp::WhileSettled(WakeTime& wake) {
     return;  // the error screen plays nothing
   }
   SoundPlayer().Update();
+  host::AudioStream& audio = host::CurrentHost().Audio();
+  if (audio.RefillsItself()) {
+    // The stream plays on this thread and tops the music up as it plays: nothing wakes the loop.
+    audio.SetRefill([] { SoundPlayer().Update(); });
+    return;
+  }
   SoundPlayer().NextUpdate(wake);
 }
 

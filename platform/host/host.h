@@ -99,6 +99,12 @@ class AudioStream {
   virtual uint32_t QueuedBytes() = 0;
   // False when no audio device could be opened: the stream then drains in silence at real-time pace.
   virtual bool Audible() const = 0;
+  // True where the stream plays on the game's own thread, between its steps (a browser page): it
+  // can then top itself up as it plays, through the refill, and the game need not wake for it. On
+  // the desktop the stream plays on an audio thread, which must not run the game's mixer.
+  virtual bool RefillsItself() const { return false; }
+  // What tops the stream up after it has played, or none; only where RefillsItself.
+  virtual void SetRefill(void (*)()) {}
 };
 
 class Host {

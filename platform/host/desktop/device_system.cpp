@@ -69,4 +69,6 @@ bool WaitForWindowEvent(uint32_t timeoutMilliseconds) {
   }
 }
 
+bool AudioPlaysOnGameThread() { return false; }  // SDL's audio thread
+
 }  // namespace host::device_system

@@ -21,6 +21,8 @@ void KeepLoadedLibrariesMapped();
 // passes; true when one came, which is then in SDL's queue. Called by SdlHost's wait for a message.
 // The desktop waits in SDL; a page hands the browser its turn until one of its events fires.
 bool WaitForWindowEvent(uint32_t timeoutMilliseconds);
+// True where SDL's audio callback runs on the game's own thread, between its steps (a page).
+bool AudioPlaysOnGameThread();
 // Called once by the entry point with the game's exit code, after the device is gone.
 void GameEnded(int exitCode);
 

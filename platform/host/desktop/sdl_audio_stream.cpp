@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/desktop/device_system.h"
+
 namespace host {
 namespace {
 
@@ -122,8 +124,15 @@ SdlAudioStream::~SdlAudioStream() {
   }
 }
 
+bool SdlAudioStream::RefillsItself() const { return device_ != 0 && device_system::AudioPlaysOnGameThread(); }
+
 void SdlAudioStream::Callback(void* self, uint8_t* out, int length) {
-  static_cast<SdlAudioStream*>(self)->Play(out, static_cast<size_t>(std::max(length, 0)));
+  auto* const stream = static_cast<SdlAudioStream*>(self);
+  stream->Play(out, static_cast<size_t>(std::max(length, 0)));
+  // Only where this runs on the game's thread (outside the lock, which the refill takes again).
+  if (device_system::AudioPlaysOnGameThread() && stream->refill_ != nullptr) {
+    stream->refill_();
+  }
 }
 
 void SdlAudioStream::Play(uint8_t* out, size_t length) {

@@ -29,6 +29,8 @@ class SdlAudioStream final : public AudioStream {
   void Queue(const void* bytes, uint32_t count) override;
   uint32_t QueuedBytes() override;
   bool Audible() const override { return device_ != 0; }
+  bool RefillsItself() const override;
+  void SetRefill(void (*refill)()) override { refill_ = refill; }
 
  private:
   static void Callback(void* self, uint8_t* out, int length);
@@ -47,6 +49,7 @@ class SdlAudioStream final : public AudioStream {
   Clock clock_;
   uint64_t lastDrain_ = 0;
   uint64_t drainRemainder_ = 0;  // in frame-milliseconds, so no fraction of a frame is lost
+  void (*refill_)() = nullptr;
 };
 
 }  // namespace host

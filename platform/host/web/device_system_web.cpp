@@ -79,6 +79,9 @@ bool WaitForWindowEvent(uint32_t timeoutMilliseconds) {
   return WaitForPageEvent(static_cast<int>(std::min<uint32_t>(timeoutMilliseconds, INT32_MAX))) != 0;
 }
 
+// The page's audio asks for its samples from the browser's event loop, which runs the game too.
+bool AudioPlaysOnGameThread() { return true; }
+
 void GameEnded(int exitCode) { TellPageGameEnded(exitCode); }
 
 }  // namespace host::device_system
