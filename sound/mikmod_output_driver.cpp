@@ -244,9 +244,7 @@ uint32_t MillisecondsUntilBufferPlayed() {
   const uint64_t queued = s.stream->QueuedBytes();
   const uint64_t played = queued < s.handed ? s.handed - queued : 0;
   const uint64_t left = s.ends.front() > played ? s.ends.front() - played : 0;
-  // Rounded up: waking a millisecond early would find the buffer still playing.
-  const uint64_t bytesPerSecond = uint64_t{md_mixfreq} * kBytesPerFrame;
-  return static_cast<uint32_t>((left * 1000 + bytesPerSecond - 1) / bytesPerSecond);
+  return s.stream->MillisecondsUntilTaken(static_cast<uint32_t>(left));
 }
 
 void ResetOutputDriverForTests() {

@@ -99,6 +99,12 @@ class AudioStream {
   virtual uint32_t QueuedBytes() = 0;
   // False when no audio device could be opened: the stream then drains in silence at real-time pace.
   virtual bool Audible() const = 0;
+  // Milliseconds until that many more of the queued bytes have been taken to play. The default is a
+  // stream that plays continuously; a device that takes its bytes in blocks answers by its blocks.
+  virtual uint32_t MillisecondsUntilTaken(uint32_t bytes) {
+    const uint64_t perSecond = uint64_t{kSampleRate} * kBytesPerFrame;
+    return static_cast<uint32_t>((uint64_t{bytes} * 1000 + perSecond - 1) / perSecond);
+  }
   // True where the stream plays on the game's own thread, between its steps (a browser page): it
   // can then top itself up as it plays, through the refill, and the game need not wake for it. On
   // the desktop the stream plays on an audio thread, which must not run the game's mixer.

@@ -124,6 +124,19 @@ SdlAudioStream::~SdlAudioStream() {
   }
 }
 
+uint32_t SdlAudioStream::MillisecondsUntilTaken(uint32_t bytes) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (device_ == 0 || blockBytes_ == 0) {
+    return AudioStream::MillisecondsUntilTaken(bytes);
+  }
+  // Waking before the block that takes them would only find them still queued, again and again.
+  const uint64_t blocks = (uint64_t{bytes} + blockBytes_ - 1) / blockBytes_;
+  const uint64_t blockMilliseconds = uint64_t{blockBytes_} * 1000 / (uint64_t{kSampleRate} * kBytesPerFrame);
+  const uint64_t due = lastBlockTime_ + blocks * blockMilliseconds + 1;
+  const uint64_t now = clock_();
+  return due > now ? static_cast<uint32_t>(due - now) : 1;
+}
+
 bool SdlAudioStream::RefillsItself() const { return device_ != 0 && device_system::AudioPlaysOnGameThread(); }
 
 void SdlAudioStream::Callback(void* self, uint8_t* out, int length) {
@@ -137,6 +150,8 @@ void SdlAudioStream::Callback(void* self, uint8_t* out, int length) {
 
 void SdlAudioStream::Play(uint8_t* out, size_t length) {
   const std::lock_guard<std::mutex> lock(mutex_);
+  lastBlockTime_ = clock_();
+  blockBytes_ = length;
   const size_t available = queue_.size() - readPosition_;
   const size_t n = std::min(available, length);
   if (n > 0) {

@@ -30,6 +30,8 @@ class SdlAudioStream final : public AudioStream {
   uint32_t QueuedBytes() override;
   bool Audible() const override { return device_ != 0; }
   bool RefillsItself() const override;
+  // SDL's callback takes a block at a time: the answer is when the block that takes them is due.
+  uint32_t MillisecondsUntilTaken(uint32_t bytes) override;
   void SetRefill(void (*refill)()) override { refill_ = refill; }
 
  private:
@@ -50,6 +52,8 @@ class SdlAudioStream final : public AudioStream {
   uint64_t lastDrain_ = 0;
   uint64_t drainRemainder_ = 0;  // in frame-milliseconds, so no fraction of a frame is lost
   void (*refill_)() = nullptr;
+  uint64_t lastBlockTime_ = 0;  // by clock_, when the callback last took a block
+  size_t blockBytes_ = 0;       // how much it asks for each time
 };
 
 }  // namespace host
