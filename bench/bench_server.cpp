@@ -39,6 +39,8 @@
 #include "server/server_log.h"
 #include "server/world_day.h"
 #include "tests/game_core/scripted_game.h"
+#include "tests/server/base64_text.h"
+#include "tests/server/loopback_client.h"
 
 extern char** environ;
 
@@ -158,18 +160,6 @@ class ServerProcess {
   uint16_t port_;
 };
 
-uint16_t FreePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
-
 std::string TodayUtc() {
   const std::time_t now = std::time(nullptr);
   std::tm parts{};
@@ -244,7 +234,7 @@ void GetToday(benchmark::State& state, bool postgres, int processes) {
   const int threads = std::max(1, static_cast<int>(std::thread::hardware_concurrency()) / processes);
   std::vector<std::unique_ptr<ServerProcess>> servers;
   for (int i = 0; i < processes; ++i) {
-    servers.push_back(std::make_unique<ServerProcess>(database, FreePort(), threads));
+    servers.push_back(std::make_unique<ServerProcess>(database, server_test::FreePort(), threads));
   }
   const std::string request = "GET /api/today HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
   std::vector<double> all;
@@ -355,17 +345,7 @@ void BM_CheckTenMinuteReplay(benchmark::State& state) {
 }
 
 std::string SubmissionRequest(const std::string& replay) {
-  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string text;
-  for (std::size_t i = 0; i < replay.size(); i += 3) {
-    uint32_t triple = static_cast<uint32_t>(static_cast<unsigned char>(replay[i])) << 16;
-    if (i + 1 < replay.size()) triple |= static_cast<uint32_t>(static_cast<unsigned char>(replay[i + 1])) << 8;
-    if (i + 2 < replay.size()) triple |= static_cast<unsigned char>(replay[i + 2]);
-    text += kDigits[(triple >> 18) & 63];
-    text += kDigits[(triple >> 12) & 63];
-    text += i + 1 < replay.size() ? kDigits[(triple >> 6) & 63] : '=';
-    text += i + 2 < replay.size() ? kDigits[triple & 63] : '=';
-  }
+  const std::string text = server_test::Base64(replay);
   const std::string body = "{\"name\":\"BENCH\",\"replay\":\"" + text + "\"}";
   return "POST /api/today HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: " +
          std::to_string(body.size()) + "\r\n\r\n" + body;
@@ -409,7 +389,7 @@ void Submissions(benchmark::State& state, bool postgres, int processes) {
     const std::string database = FreshDatabase(postgres, sqlite);
     std::vector<std::unique_ptr<ServerProcess>> servers;
     for (int i = 0; i < processes; ++i) {
-      servers.push_back(std::make_unique<ServerProcess>(database, FreePort(), 4));
+      servers.push_back(std::make_unique<ServerProcess>(database, server_test::FreePort(), 4));
     }
     double cpu_before = 0;
     for (const auto& server : servers) {

@@ -5,23 +5,9 @@
 
 #include "game/today_game.h"
 #include "tests/game_core/scripted_game.h"
+#include "tests/server/base64_text.h"
 
 namespace {
-std::string Base64(const std::string& bytes) {
-  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string text;
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    uint32_t triple = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
-    if (i + 1 < bytes.size()) triple |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
-    if (i + 2 < bytes.size()) triple |= static_cast<unsigned char>(bytes[i + 2]);
-    text += kDigits[(triple >> 18) & 63];
-    text += kDigits[(triple >> 12) & 63];
-    text += i + 1 < bytes.size() ? kDigits[(triple >> 6) & 63] : '=';
-    text += i + 2 < bytes.size() ? kDigits[triple & 63] : '=';
-  }
-  return text;
-}
-
 std::string Post(const std::string& body) {
   return "POST /api/today HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: " +
          std::to_string(body.size()) + "\r\n\r\n" + body;
@@ -46,7 +32,8 @@ int main(int argc, char** argv) {
   script.hitEvery = 6;
   ReplayRecord game = game_test::PlayScriptedGame(script);
   game.day = 20261221;
-  seed("submit_real_game", Post("{\"name\": \"ANNA B\", \"replay\": \"" + Base64(EncodeReplay(game)) + "\"}"));
+  seed("submit_real_game",
+       Post("{\"name\": \"ANNA B\", \"replay\": \"" + server_test::Base64(EncodeReplay(game)) + "\"}"));
   seed("chunked", "POST /api/today HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n{\"a\":\r\n2\r\n1}\r\n0\r\n\r\n");
   return 0;
 }

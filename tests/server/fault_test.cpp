@@ -12,6 +12,7 @@
 #include <set>
 #include <thread>
 
+#include "tests/server/base64_text.h"
 #include "tests/server/loopback_client.h"
 #include "tests/server/server_test_support.h"
 
@@ -21,18 +22,6 @@ using namespace server_test;
 using nlohmann::json;
 
 namespace {
-uint16_t FreePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
-}
-
 class Harness {
  public:
   Harness(uint16_t port, const std::string& database) : port_(port) {
@@ -70,19 +59,8 @@ class Harness {
 std::string Today() { return UtcDayText(std::time(nullptr)); }
 
 std::string SubmissionOf(int n) {
-  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  const std::string replay = TestReplay(Today(), 100 + n, 1, true, -1, n);
-  std::string text;
-  for (std::size_t i = 0; i < replay.size(); i += 3) {
-    uint32_t triple = static_cast<uint32_t>(static_cast<unsigned char>(replay[i])) << 16;
-    if (i + 1 < replay.size()) triple |= static_cast<uint32_t>(static_cast<unsigned char>(replay[i + 1])) << 8;
-    if (i + 2 < replay.size()) triple |= static_cast<unsigned char>(replay[i + 2]);
-    text += kDigits[(triple >> 18) & 63];
-    text += kDigits[(triple >> 12) & 63];
-    text += i + 1 < replay.size() ? kDigits[(triple >> 6) & 63] : '=';
-    text += i + 2 < replay.size() ? kDigits[triple & 63] : '=';
-  }
-  return PostJson("/api/today", json{{"name", "LOAD"}, {"replay", text}}.dump());
+  return PostJson("/api/today",
+                  json{{"name", "LOAD"}, {"replay", Base64(TestReplay(Today(), 100 + n, 1, true, -1, n))}}.dump());
 }
 
 // Submits numbered games from several clients until told to stop; keeps what was acknowledged.

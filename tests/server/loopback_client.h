@@ -89,6 +89,19 @@ class RawClient {
 
 inline int StatusOf(const std::string& answer) { return answer.size() > 12 ? std::atoi(answer.c_str() + 9) : 0; }
 
+// A port of 127.0.0.1 that is free now (the system's next one), for a server to be started on.
+inline uint16_t FreePort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
 // One request on a connection of its own: the status and the body (0 when no answer came).
 inline int Ask(uint16_t port, const std::string& request, std::string* body = nullptr,
                std::chrono::milliseconds within = 5s) {

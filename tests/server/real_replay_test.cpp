@@ -6,6 +6,7 @@
 #include "game/today_game.h"
 #include "server/rules_replay_check.h"
 #include "tests/game_core/scripted_game.h"
+#include "tests/server/base64_text.h"
 #include "tests/server/server_test_support.h"
 
 using namespace server_test;
@@ -27,18 +28,7 @@ ReplayRecord LostGameOf(uint32_t day, uint32_t hit_every = 9) {
 }
 
 std::string Body(const std::string& name, const std::string& replay) {
-  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string text;
-  for (std::size_t i = 0; i < replay.size(); i += 3) {
-    uint32_t triple = static_cast<uint32_t>(static_cast<unsigned char>(replay[i])) << 16;
-    if (i + 1 < replay.size()) triple |= static_cast<uint32_t>(static_cast<unsigned char>(replay[i + 1])) << 8;
-    if (i + 2 < replay.size()) triple |= static_cast<unsigned char>(replay[i + 2]);
-    text += kDigits[(triple >> 18) & 63];
-    text += kDigits[(triple >> 12) & 63];
-    text += i + 1 < replay.size() ? kDigits[(triple >> 6) & 63] : '=';
-    text += i + 2 < replay.size() ? kDigits[triple & 63] : '=';
-  }
-  return json{{"name", name}, {"replay", text}}.dump();
+  return json{{"name", name}, {"replay", Base64(replay)}}.dump();
 }
 }  // namespace
 

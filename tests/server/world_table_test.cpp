@@ -3,6 +3,7 @@
 // submission gets its status and changes nothing stored; the day's window; the rate limit.
 #include <nlohmann/json.hpp>
 
+#include "tests/server/base64_text.h"
 #include "tests/server/server_test_support.h"
 
 using namespace server_test;
@@ -10,21 +11,6 @@ using nlohmann::json;
 namespace http = boost::beast::http;
 
 namespace {
-std::string Base64(const std::string& bytes) {
-  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string text;
-  for (std::size_t i = 0; i < bytes.size(); i += 3) {
-    uint32_t triple = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
-    if (i + 1 < bytes.size()) triple |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
-    if (i + 2 < bytes.size()) triple |= static_cast<unsigned char>(bytes[i + 2]);
-    text += kDigits[(triple >> 18) & 63];
-    text += kDigits[(triple >> 12) & 63];
-    text += i + 1 < bytes.size() ? kDigits[(triple >> 6) & 63] : '=';
-    text += i + 2 < bytes.size() ? kDigits[triple & 63] : '=';
-  }
-  return text;
-}
-
 std::string Submission(const std::string& name, const std::string& replay) {
   return json{{"name", name}, {"replay", Base64(replay)}}.dump();
 }
