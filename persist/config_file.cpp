@@ -63,11 +63,15 @@ std::unique_ptr<ConfigEntry> ParseLine(std::string_view line) {
 }
 
 // The next piece as the handheld's line reader gave it: through the line end, or the buffer's
-// worth of bytes when the line is longer.
+// worth of bytes when the line is longer. A line ends with LF, CRLF or a lone CR (as an old Mac
+// editor writes it), so a file saved by any editor keeps its lines.
 std::string_view NextPiece(std::string_view& rest) {
   const size_t most = std::min<size_t>(rest.size(), QEX_ConfigFile::kLineBufferSize - 1);
-  const size_t end = rest.substr(0, most).find('\n');
-  const size_t length = end == std::string_view::npos ? most : end + 1;
+  const size_t end = rest.substr(0, most).find_first_of("\r\n");
+  size_t length = end == std::string_view::npos ? most : end + 1;
+  if (end != std::string_view::npos && rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n') {
+    ++length;
+  }
   const std::string_view piece = rest.substr(0, length);
   rest.remove_prefix(length);
   return piece;

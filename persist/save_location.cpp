@@ -56,11 +56,13 @@ const Choice& Chosen() {
   g_choice.folder = SaveFolder::None;
   g_choice.path = gameFolder;
   // Said once, when the choice is made; the game then plays on as if the file had never been.
-  std::wstring text = L"cannot save: neither the game folder " + Shown(device, gameFolder);
-  if (!playerFolder.empty()) {
-    text += L" nor " + Shown(device, playerFolder);
-  }
-  text += L" takes new files. Settings, high scores and a suspended game will be forgotten when the game ends.";
+  // Without a player's folder (HOME unset) there is only the one folder to name.
+  std::wstring text = playerFolder.empty()
+                          ? L"cannot save: the game folder " + Shown(device, gameFolder) +
+                                L" takes no new files, and there is no folder of the player's to use instead."
+                          : L"cannot save: neither the game folder " + Shown(device, gameFolder) + L" nor " +
+                                Shown(device, playerFolder) + L" takes new files.";
+  text += L" Settings, high scores and a suspended game will be forgotten when the game ends.";
   device.Notice(text);
   return g_choice;
 }

@@ -58,6 +58,8 @@ TEST_F(ConfigFileTest, LinesGiveTheirEntries) {
       {"comment after a value with equals", "a = 1 #b = 2\n", {{"a", "1"}}},
       {"every whitespace kind", "\t key\v=\f value  with  inner  spaces \r\n", {{"key", "value  with  inner  spaces"}}},
       {"CRLF lines", "level = 3\r\nmusic = 0\r\n", {{"level", "3"}, {"music", "0"}}},
+      {"CR-only lines", "level = 3\rmusic = 0\rhigh1 = 9\r", {{"level", "3"}, {"music", "0"}, {"high1", "9"}}},
+      {"LF, CRLF and CR mixed", "a = 1\nb = 2\r\nc = 3\rd = 4", {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}}},
       {"last line without line end", "a = 1\nb = 2", {{"a", "1"}, {"b", "2"}}},
       {"key cut to its field", std::string(70, 'k') + "=v\n", {{std::string(63, 'k'), "v"}}},
       {"cut key trimmed again", std::string(62, 'k') + " z=1\n", {{std::string(62, 'k'), "1"}}},

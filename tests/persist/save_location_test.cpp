@@ -137,7 +137,10 @@ TEST_F(SaveLocationTest, ADeviceWithoutAPlayersFolderAndAReadOnlyGameFolderCanno
   SettingsRecord record;
   LoadSettings(record);
   EXPECT_EQ(ChosenSaveFolder(), SaveFolder::None);
-  EXPECT_EQ(device_->Notices().size(), 1u);
+  ASSERT_EQ(device_->Notices().size(), 1u);
+  const std::wstring& said = device_->Notices()[0];
+  EXPECT_EQ(said.find(L"neither"), std::wstring::npos) << "no \"neither\" without its \"nor\"";
+  EXPECT_NE(said.find(L"takes no new files, and there is no folder of the player's"), std::wstring::npos);
 }
 
 TEST_F(SaveLocationTest, TheChoiceIsMadeOnceARun) {
