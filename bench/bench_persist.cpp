@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "game/level_table.h"
 #include "persist/save_location.h"
 #include "persist/settings_file.h"
 #include "platform/host/headless/headless_host.h"
@@ -44,7 +45,7 @@ void Make(const std::string& path, Kind kind) {
   if (kind == kOwnFile) {
     // The defaults with a suspended game: the largest kind of file the game writes.
     SettingsRecord record;
-    static_cast<void>(LoadSettings(record));
+    static_cast<void>(LoadSettings(record, kLevelCount));
     record.gameSaved = true;
     static_cast<void>(SaveSettings(record));
   }
@@ -62,7 +63,7 @@ void BM_LoadDataFile(benchmark::State& state, Kind kind) {
   Make(folder + "/Tessarock.dat", kind);
   for (auto _ : state) {
     SettingsRecord record;
-    benchmark::DoNotOptimize(ReadSettingsFile(record));
+    benchmark::DoNotOptimize(ReadSettingsFile(record, kLevelCount));
   }
   ResetSaveLocationForTests();
   fs::remove_all(folder);

@@ -4,13 +4,14 @@
 #include <cwchar>
 
 #include "fuzz/persist_fuzz_folder.h"
+#include "game/level_table.h"
 #include "persist/settings_file.h"
 
 namespace {
 
 void CheckRanges(const SettingsRecord& r) {
-  const bool levelsOk = r.level >= 0 && r.level < SettingsRecord::kLevelCount && r.continueLevel >= 0 &&
-                        r.continueLevel < SettingsRecord::kLevelCount && r.selectedPack == 0;
+  const bool levelsOk = r.level >= 0 && r.level < kLevelCount && r.continueLevel >= 0 &&
+                        r.continueLevel < kLevelCount && r.selectedPack == 0;
   if (!levelsOk || r.savedNewBlocks.size() > SettingsRecord::kNewBlocksLoadLength - 1) {
     std::abort();
   }
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Any bytes are either the game's values or, with not one key of ours in them, no file at all.
   SettingsRecord loaded;
-  if (ReadSettingsFile(loaded).state == SettingsLoad::kUnreadable) {
+  if (ReadSettingsFile(loaded, kLevelCount).state == SettingsLoad::kUnreadable) {
     std::abort();
   }
   CheckRanges(loaded);
@@ -44,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
   SettingsRecord again;
-  if (!LoadSettings(again)) {
+  if (!LoadSettings(again, kLevelCount)) {
     std::abort();
   }
   CheckRanges(again);

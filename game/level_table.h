@@ -4,10 +4,9 @@
 #include <cstdint>
 
 #include "game/game_parameters.h"
-#include "persist/settings_file.h"
 
-// The saved level indexes are checked against the same count.
-constexpr int32_t kLevelCount = SettingsRecord::kLevelCount;
+// The levels of a table; the data file's level indexes are checked against the same count.
+constexpr int32_t kLevelCount = 20;
 
 // Six columns of 20 levels: Pocket PC start rows, lines, new-block interval in frames, then the
 // same three for Smartphones.

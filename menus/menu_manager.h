@@ -8,6 +8,7 @@
 
 #include "game/game_menus.h"
 #include "game/game_screen.h"
+#include "game/level_table.h"
 #include "menus/layout_size.h"
 #include "menus/menu_enter_score.h"
 #include "menus/menu_help.h"
@@ -93,7 +94,7 @@ class MenuManager : public ScreenManager, public GameMenus {
   // The stored fields: switches, level counters, the table and the suspended game.
   SettingsRecord settings;
   // When the file is read and written: never over a file that could not be read.
-  SettingsStore dataFile;
+  SettingsStore dataFile{kLevelCount};
   std::vector<std::unique_ptr<RewardPack>> packs;
   SoundEffect clickSound;
   MusicHandle musicModule;

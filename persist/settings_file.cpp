@@ -36,7 +36,7 @@ void CopyName(wchar_t (&name)[SettingsRecord::kNameLength], std::wstring_view te
   name[n] = L'\0';
 }
 
-int32_t LevelIndex(int32_t stored) { return stored >= 0 && stored < SettingsRecord::kLevelCount ? stored : 0; }
+int32_t LevelIndex(int32_t stored, int32_t levelCount) { return stored >= 0 && stored < levelCount ? stored : 0; }
 
 void SetDefaults(SettingsRecord& record) {
   record.soundEffectsOn = true;
@@ -126,7 +126,7 @@ void WriteSuspendedGame(const SettingsRecord& record, QEX_ConfigFile& file) {
 
 }  // namespace
 
-SettingsLoad ReadSettingsFile(SettingsRecord& record) {
+SettingsLoad ReadSettingsFile(SettingsRecord& record, int32_t levelCount) {
   QEX_ConfigFile file;
   host::FileRead read;
   if (!file.Load(SaveFileToRead(kFileName).c_str(), &read)) {
@@ -141,10 +141,10 @@ SettingsLoad ReadSettingsFile(SettingsRecord& record) {
     SetDefaults(record);
     return SettingsLoad{};
   }
-  record.level = LevelIndex(file.GetInt("level"));
+  record.level = LevelIndex(file.GetInt("level"), levelCount);
   record.soundEffectsOn = file.GetInt("audio") != 0;
   record.musicOn = file.GetInt("music") != 0;
-  record.continueLevel = LevelIndex(file.GetInt("continue"));
+  record.continueLevel = LevelIndex(file.GetInt("continue"), levelCount);
   // Only the built-in pack exists, whatever "girl" says.
   record.selectedPack = 0;
   for (int i = 0; i < SettingsRecord::kTableSize; ++i) {
@@ -160,7 +160,9 @@ SettingsLoad ReadSettingsFile(SettingsRecord& record) {
   return SettingsLoad{SettingsLoad::kRead, {}};
 }
 
-bool LoadSettings(SettingsRecord& record) { return ReadSettingsFile(record).state == SettingsLoad::kRead; }
+bool LoadSettings(SettingsRecord& record, int32_t levelCount) {
+  return ReadSettingsFile(record, levelCount).state == SettingsLoad::kRead;
+}
 
 std::string SettingsFilePath() { return host::CurrentHost().NativePath(SaveFileToRead(kFileName)); }
 

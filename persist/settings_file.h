@@ -12,7 +12,6 @@ struct SettingsRecord {
   static constexpr int kTableSize = 10;
   static constexpr int kNameLength = 12;  // 11 characters and the terminator
   static constexpr int kGridCells = 225;  // 15 x 15, cell index = column + 15 x row
-  static constexpr int kLevelCount = 20;
   // The block list text: what the game may write, and what a load keeps of it.
   static constexpr int kNewBlocksLength = 9000;
   static constexpr int kNewBlocksLoadLength = 1125;  // characters with the terminator
@@ -63,11 +62,11 @@ struct SettingsLoad {
 // while that folder takes files, else the player's own folder) into the record. Unless the state is kRead the
 // record gets the defaults (both sound switches on, level counters 0, the default table, no
 // suspended game; the suspended-game fields stay). selectedPack is always 0 afterwards. Values
-// that later index a table are checked here: a level or continue index outside 0 to 19 reads as
-// 0, a grid cell outside -1 to 3 reads as empty. Only the file's first megabyte is read.
-SettingsLoad ReadSettingsFile(SettingsRecord& record);
+// that later index a table are checked here: a level or continue index outside 0 to levelCount - 1 (the game's count of
+// levels) reads as 0, a grid cell outside -1 to 3 reads as empty. Only the file's first megabyte is read.
+SettingsLoad ReadSettingsFile(SettingsRecord& record, int32_t levelCount);
 // The same; true when the file's values were read.
-bool LoadSettings(SettingsRecord& record);
+bool LoadSettings(SettingsRecord& record, int32_t levelCount);
 
 // Writes the whole record to "Tessarock.dat" in the save location; the suspended game only while gameSaved. The old
 // file is replaced whole or stays as it was; the answer says which, and error gets the errno of a

@@ -12,7 +12,7 @@ void SettingsStore::Load(SettingsRecord& record) {
   if (unsaved_) {
     return;
   }
-  const SettingsLoad loaded = ReadSettingsFile(record);
+  const SettingsLoad loaded = ReadSettingsFile(record, levelCount_);
   leftAlone_ = loaded.state == SettingsLoad::kUnreadable;
   if (ChosenSaveFolder() == SaveFolder::None && !toldNoFolder_) {
     // The save location has told it in words already; the screen says it once too.

@@ -2,10 +2,15 @@
 // read is never written over, and a record that a save could not write is never read back over.
 #pragma once
 
+#include <cstdint>
+
 #include "persist/settings_file.h"
 
 class SettingsStore {
  public:
+  // Level indexes in the file are checked against the game's count of levels.
+  explicit SettingsStore(int32_t levelCount) : levelCount_(levelCount) {}
+
   // ReadSettingsFile into the record, unless the record holds what no save could write (then the
   // record is newer than the file and stays as it is). A file that is there but cannot be read
   // gives the defaults, is told about once, and is not written from then on.
@@ -23,6 +28,7 @@ class SettingsStore {
   bool TakeScreenNotice();
 
  private:
+  int32_t levelCount_;
   bool leftAlone_ = false;
   bool unsaved_ = false;
   bool toldLeftAlone_ = false;

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "game/level_table.h"
 #include "persist/settings_file.h"
 #include "tests/persist/settings_fixture.h"
 
@@ -18,7 +19,7 @@ class SettingsFileCrashTest : public SettingsFixture {};
 // Two records whose files differ in length and in every suspended-game line.
 SettingsRecord Quiet() {
   SettingsRecord r;
-  LoadSettings(r);
+  LoadSettings(r, kLevelCount);
   return r;
 }
 
@@ -76,7 +77,7 @@ TEST_F(SettingsFileCrashTest, KilledWhileSavingLeavesOneWholeFile) {
     const bool isSuspended = bytes == suspendedBytes;
     ASSERT_TRUE(isQuiet || isSuspended) << "kill " << kill << " left " << bytes.size() << " bytes";
     SettingsRecord loaded;
-    ASSERT_TRUE(LoadSettings(loaded));
+    ASSERT_TRUE(LoadSettings(loaded, kLevelCount));
     ASSERT_EQ(loaded.gameSaved, isSuspended);
     ASSERT_EQ(loaded.savedScore, isSuspended ? suspended.savedScore : 0);
     ++whole;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/level_table.h"
 #include "tests/persist/settings_fixture.h"
 
 namespace {
@@ -80,7 +81,7 @@ TEST_F(SettingsFileTest, FirstStartWithoutAFileGivesTheDefaults) {
   r.selectedPack = 3;
   r.musicOn = false;
   const SettingsRecord before = r;
-  EXPECT_FALSE(LoadSettings(r));
+  EXPECT_FALSE(LoadSettings(r, kLevelCount));
   EXPECT_TRUE(r.soundEffectsOn);
   EXPECT_TRUE(r.musicOn);
   EXPECT_FALSE(r.gameSaved);
@@ -99,7 +100,7 @@ TEST_F(SettingsFileTest, FirstStartWithoutAFileGivesTheDefaults) {
 
 TEST_F(SettingsFileTest, SavedDefaultsInKeyOrderAndTextForm) {
   SettingsRecord r;
-  LoadSettings(r);
+  LoadSettings(r, kLevelCount);
   ASSERT_TRUE(SaveSettings(r));
   EXPECT_EQ(DataFile(),
             "girl = 0\nlevel = 0\naudio = 1\nmusic = 1\ncontinue = 0\n"
@@ -116,7 +117,7 @@ TEST_F(SettingsFileTest, StoredValuesAreReadBack) {
   SettingsRecord r;
   std::wcscpy(r.highScoreNames[2], L"KEPT");
   r.highScores[2] = 55;
-  ASSERT_TRUE(LoadSettings(r));
+  ASSERT_TRUE(LoadSettings(r, kLevelCount));
   EXPECT_EQ(r.selectedPack, 0);
   EXPECT_EQ(r.level, 8);
   EXPECT_EQ(r.continueLevel, 3);
@@ -164,7 +165,7 @@ TEST_F(SettingsFileTest, SuspendedGameWrittenAndReadBackUnchanged) {
   EXPECT_EQ(ValueOf(text, "saveintrouble"), "1");
 
   SettingsRecord loaded;
-  ASSERT_TRUE(LoadSettings(loaded));
+  ASSERT_TRUE(LoadSettings(loaded, kLevelCount));
   EXPECT_EQ(loaded.level, saved.level);
   EXPECT_EQ(loaded.continueLevel, saved.continueLevel);
   EXPECT_FALSE(loaded.soundEffectsOn);
@@ -192,7 +193,7 @@ TEST_F(SettingsFileTest, TheGamesParametersAreKeptWithItAndAnOlderGameHasNone) {
             (std::vector<std::string>{"savelayout", "savetable", "saveseed", "savevariant"}));
   EXPECT_EQ(ValueOf(text, "saveseed"), "18446744073709551615");
   SettingsRecord loaded;
-  ASSERT_TRUE(LoadSettings(loaded));
+  ASSERT_TRUE(LoadSettings(loaded, kLevelCount));
   ExpectSameSuspendedGame(loaded, saved);
 
   const std::vector<std::pair<std::string, uint64_t>> seeds = {
@@ -200,14 +201,14 @@ TEST_F(SettingsFileTest, TheGamesParametersAreKeptWithItAndAnOlderGameHasNone) {
   for (const auto& [seed, expected] : seeds) {
     WriteDataFile("isgamesaved = 1\nsavelayout = 0\nsaveseed = " + seed + "\n");
     SettingsRecord r;
-    ASSERT_TRUE(LoadSettings(r));
+    ASSERT_TRUE(LoadSettings(r, kLevelCount));
     EXPECT_EQ(r.savedLayout, 0);
     EXPECT_EQ(r.savedSeed, expected) << seed;
   }
 
   WriteDataFile("isgamesaved = 1\nsavescore = 5\n");
   SettingsRecord older;
-  ASSERT_TRUE(LoadSettings(older));
+  ASSERT_TRUE(LoadSettings(older, kLevelCount));
   EXPECT_EQ(older.savedLayout, SettingsRecord::kNoSavedLayout);
   ASSERT_TRUE(SaveSettings(older));
   EXPECT_EQ(DataFile().find("savelayout"), std::string::npos) << "saved again, it stays an older game";
@@ -225,7 +226,7 @@ TEST_F(SettingsFileTest, FileWithoutASavedGameLeavesTheRecordInMemory) {
   r.savedScore = 999;
   r.savedNewBlocks = L"0,";
   const SettingsRecord before = r;
-  ASSERT_TRUE(LoadSettings(r));
+  ASSERT_TRUE(LoadSettings(r, kLevelCount));
   EXPECT_FALSE(r.gameSaved);
   ExpectSameSuspendedGame(r, before);
 }
@@ -236,7 +237,7 @@ TEST_F(SettingsFileTest, LevelIndexesOutsideTheTableReadAsZero) {
   for (const auto& [text, expected] : cases) {
     WriteDataFile("level = " + text + "\ncontinue = " + text + "\n");
     SettingsRecord r;
-    ASSERT_TRUE(LoadSettings(r));
+    ASSERT_TRUE(LoadSettings(r, kLevelCount));
     EXPECT_EQ(r.level, expected) << text;
     EXPECT_EQ(r.continueLevel, expected) << text;
   }
@@ -263,7 +264,7 @@ TEST_F(SettingsFileTest, SuspendedGameInputIsCheckedAndCut) {
     WriteDataFile("isgamesaved = 1\nsavegrid = " + c.text + "\nsavenewblocks = " + std::string(2000, '5') + "\n");
     SettingsRecord r;
     std::fill(std::begin(r.savedGrid), std::end(r.savedGrid), 9);
-    ASSERT_TRUE(LoadSettings(r));
+    ASSERT_TRUE(LoadSettings(r, kLevelCount));
     for (size_t k = 0; k < c.firstCells.size(); ++k) {
       EXPECT_EQ(r.savedGrid[k], c.firstCells[k]) << c.text.substr(0, 20) << " cell " << k;
     }
@@ -277,14 +278,14 @@ TEST_F(SettingsFileTest, SuspendedGameInputIsCheckedAndCut) {
   EXPECT_EQ(r.savedGrid[1], -1);
   r.savedGrid[0] = 2;
   r.savedNewBlocks = L"1,0,0,0,0,0,1,";
-  ASSERT_TRUE(LoadSettings(r));
+  ASSERT_TRUE(LoadSettings(r, kLevelCount));
   EXPECT_EQ(r.savedGrid[0], 2);
   EXPECT_EQ(r.savedNewBlocks, L"");
 }
 
 TEST_F(SettingsFileTest, UnwritableFileKeepsTheOldOneAndTheRecord) {
   SettingsRecord r;
-  LoadSettings(r);
+  LoadSettings(r, kLevelCount);
   ASSERT_TRUE(SaveSettings(r));
   const std::string before = DataFile();
   // A read-only mount: no new file can be made.
