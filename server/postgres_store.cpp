@@ -4,10 +4,9 @@
 // never tried twice: a submission whose answer was lost is found by its replay's key.
 #include <libpq-fe.h>
 
-#include <condition_variable>
 #include <cstdlib>
-#include <mutex>
 
+#include "server/connection_pool.h"
 #include "server/score_schema.h"
 #include "server/score_store_parts.h"
 #include "server/server_log.h"
@@ -118,7 +117,7 @@ class PostgresStore : public ScoreStore {
  public:
   bool Open(const std::string& uri, int connections, std::string& error) {
     for (int i = 0; i < connections; ++i) {
-      idle_.push_back(std::make_unique<Connection>(uri));
+      pool_.Add(std::make_unique<Connection>(uri));
     }
     Lease lease(*this);
     if (!lease.Ready(false)) {
@@ -231,36 +230,20 @@ class PostgresStore : public ScoreStore {
   }
 
  private:
-  class Lease {
+  // A connection of the pool made ready (connected, its statements prepared) for one call.
+  class Lease : public ConnectionPool<Connection>::Lease {
    public:
-    explicit Lease(PostgresStore& store) : store_(store) {
-      std::unique_lock<std::mutex> hold(store_.mutex_);
-      store_.returned_.wait(hold, [this] { return !store_.idle_.empty(); });
-      connection_ = std::move(store_.idle_.back());
-      store_.idle_.pop_back();
-    }
-    ~Lease() {
-      {
-        std::lock_guard<std::mutex> hold(store_.mutex_);
-        store_.idle_.push_back(std::move(connection_));
-      }
-      store_.returned_.notify_one();
-    }
-    Lease(const Lease&) = delete;
-    Lease& operator=(const Lease&) = delete;
+    explicit Lease(PostgresStore& store) : ConnectionPool<Connection>::Lease(store.pool_) {}
     bool Ready(bool prepare = true) {
-      if (connection_->Ready(error_, prepare)) {
+      if ((*this)->Ready(error_, prepare)) {
         return true;
       }
       ServerLog::Write("database_unreachable", {{"database", "postgresql"}, {"why", error_}});
       return false;
     }
     const std::string& error() const { return error_; }
-    Connection& operator*() { return *connection_; }
 
    private:
-    PostgresStore& store_;
-    std::unique_ptr<Connection> connection_;
     std::string error_;
   };
 
@@ -308,9 +291,7 @@ class PostgresStore : public ScoreStore {
     return StoreStatus::Unavailable;
   }
 
-  std::mutex mutex_;
-  std::condition_variable returned_;
-  std::vector<std::unique_ptr<Connection>> idle_;
+  ConnectionPool<Connection> pool_;
 };
 }  // namespace
 

@@ -2,10 +2,9 @@
 // before its submission is answered. Each connection of a small pool keeps its prepared statements.
 #include <sqlite3.h>
 
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 
+#include "server/connection_pool.h"
 #include "server/score_schema.h"
 #include "server/score_store_parts.h"
 #include "server/server_log.h"
@@ -135,6 +134,8 @@ class Connection {
 };
 
 class SqliteStore : public ScoreStore {
+  using Lease = ConnectionPool<Connection>::Lease;
+
  public:
   bool Open(const std::string& path, int connections, std::string& error) {
     for (int i = 0; i < connections; ++i) {
@@ -151,13 +152,13 @@ class SqliteStore : public ScoreStore {
         error = "cannot prepare the statements on " + path + ": " + connection->Error();
         return false;
       }
-      idle_.push_back(std::move(connection));
+      pool_.Add(std::move(connection));
     }
     return true;
   }
 
   StoreStatus Add(const NewScore& score, int64_t& id) override {
-    Lease lease(*this);
+    Lease lease(pool_);
     {
       Use use((*lease)[Connection::kAdd]);
       use.Bind(1, score.day);
@@ -186,7 +187,7 @@ class SqliteStore : public ScoreStore {
   }
 
   StoreStatus Top(const std::string& day, int32_t limit, std::vector<ScoreEntry>& entries) override {
-    Lease lease(*this);
+    Lease lease(pool_);
     Use use((*lease)[Connection::kTop]);
     use.Bind(1, day);
     use.Bind(2, static_cast<int64_t>(limit));
@@ -201,7 +202,7 @@ class SqliteStore : public ScoreStore {
   }
 
   StoreStatus Find(int64_t id, ScoreEntry& entry) override {
-    Lease lease(*this);
+    Lease lease(pool_);
     Use use((*lease)[Connection::kFind]);
     use.Bind(1, id);
     const int step = use.Step();
@@ -217,7 +218,7 @@ class SqliteStore : public ScoreStore {
   }
 
   StoreStatus Replay(int64_t id, std::string& replay) override {
-    Lease lease(*this);
+    Lease lease(pool_);
     Use use((*lease)[Connection::kReplay]);
     use.Bind(1, id);
     const int step = use.Step();
@@ -232,7 +233,7 @@ class SqliteStore : public ScoreStore {
   }
 
   StoreStatus Count(int64_t& count) override {
-    Lease lease(*this);
+    Lease lease(pool_);
     Use use((*lease)[Connection::kCount]);
     if (use.Step() != SQLITE_ROW) {
       return Failed(*lease);
@@ -242,31 +243,6 @@ class SqliteStore : public ScoreStore {
   }
 
  private:
-  // One connection of the pool, for one call; waits while all are in use.
-  class Lease {
-   public:
-    explicit Lease(SqliteStore& store) : store_(store) {
-      std::unique_lock<std::mutex> hold(store_.mutex_);
-      store_.returned_.wait(hold, [this] { return !store_.idle_.empty(); });
-      connection_ = std::move(store_.idle_.back());
-      store_.idle_.pop_back();
-    }
-    ~Lease() {
-      {
-        std::lock_guard<std::mutex> hold(store_.mutex_);
-        store_.idle_.push_back(std::move(connection_));
-      }
-      store_.returned_.notify_one();
-    }
-    Lease(const Lease&) = delete;
-    Lease& operator=(const Lease&) = delete;
-    Connection& operator*() { return *connection_; }
-
-   private:
-    SqliteStore& store_;
-    std::unique_ptr<Connection> connection_;
-  };
-
   static ScoreEntry Entry(const Use& use) {
     ScoreEntry entry;
     entry.id = use.Int(0);
@@ -282,9 +258,7 @@ class SqliteStore : public ScoreStore {
     return StoreStatus::Unavailable;
   }
 
-  std::mutex mutex_;
-  std::condition_variable returned_;
-  std::vector<std::unique_ptr<Connection>> idle_;
+  ConnectionPool<Connection> pool_;
 };
 }  // namespace
 
