@@ -6,7 +6,6 @@
 #include "game/today_game.h"
 #include "server/rules_replay_check.h"
 #include "tests/game_core/scripted_game.h"
-#include "tests/server/base64_text.h"
 #include "tests/server/server_test_support.h"
 
 using namespace server_test;
@@ -26,36 +25,9 @@ ReplayRecord LostGameOf(uint32_t day, uint32_t hit_every = 9) {
   record.day = day;
   return record;
 }
-
-std::string Body(const std::string& name, const std::string& replay) {
-  return json{{"name", name}, {"replay", Base64(replay)}}.dump();
-}
 }  // namespace
 
-class RealReplayTest : public ::testing::TestWithParam<std::string> {
- protected:
-  void SetUp() override {
-    ServerLog::SetQuiet(true);
-    store_ = database_.Open();
-    ASSERT_NE(store_, nullptr);
-    table_ = std::make_unique<WorldTable>(site_, *store_, &check_, clock_);
-  }
-  void TearDown() override { ServerLog::SetQuiet(false); }
-  HttpResponse Submit(const std::string& body) {
-    clock_.Advance(60'000);
-    HttpRequest request{http::verb::post, "/api/today", 11};
-    request.body() = body;
-    request.prepare_payload();
-    return table_->Handle(request, "192.0.2.9");
-  }
-
-  Database database_{GetParam()};
-  std::unique_ptr<ScoreStore> store_;
-  Site site_;
-  RulesReplayCheck check_;
-  TestClock clock_{kMorningMs};
-  std::unique_ptr<WorldTable> table_;
-};
+using RealReplayTest = WorldTableFixture<RulesReplayCheck>;
 
 TEST_P(RealReplayTest, ARealGameIsStoredWithTheScoreTheCoreReachesAndEveryFalseOneIsRefused) {
   const ReplayRecord game = LostGameOf(kDay);
@@ -72,6 +44,10 @@ TEST_P(RealReplayTest, ARealGameIsStoredWithTheScoreTheCoreReachesAndEveryFalseO
   ReplayRecord wrong_seed = game;
   wrong_seed.seed ^= 1;
   const std::string whole = EncodeReplay(game);
+  const auto submit = [this](const std::string& body) {
+    clock_.Advance(60'000);  // out of the rate limit's way
+    return Submit(body);
+  };
   const std::vector<std::pair<std::string, http::status>> refused = {
       {EncodeReplay(forged), http::status::unprocessable_entity},
       {EncodeReplay(moved), http::status::unprocessable_entity},
@@ -82,17 +58,17 @@ TEST_P(RealReplayTest, ARealGameIsStoredWithTheScoreTheCoreReachesAndEveryFalseO
       {whole + "x", http::status::unprocessable_entity},
   };
   for (std::size_t i = 0; i < refused.size(); ++i) {
-    const HttpResponse answer = Submit(Body("ANNA", refused[i].first));
+    const HttpResponse answer = submit(Submission("ANNA", refused[i].first));
     EXPECT_EQ(answer.result(), refused[i].second) << "case " << i << ": " << answer.body();
   }
   int64_t count = -1;
   ASSERT_EQ(store_->Count(count), StoreStatus::Ok);
   EXPECT_EQ(count, 0);
 
-  const HttpResponse stored = Submit(Body("ANNA", whole));
+  const HttpResponse stored = submit(Submission("ANNA", whole));
   ASSERT_EQ(stored.result(), http::status::created) << stored.body();
   EXPECT_EQ(json::parse(stored.body())["score"], game.finalScore);
-  EXPECT_EQ(Submit(Body("BO", whole)).result(), http::status::conflict);
+  EXPECT_EQ(submit(Submission("BO", whole)).result(), http::status::conflict);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, RealReplayTest, kBothDatabases, DatabaseName);

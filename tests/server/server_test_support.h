@@ -1,7 +1,8 @@
 // What the server's tests share: a private folder, the two databases (an SQLite file in that
 // folder, and a fresh database on the throw-away PostgreSQL cluster that CTest starts for these
-// tests), a clock the test moves, and a replay check of our own seam whose replays are text that
-// says what the rules core would find (the real check is the rules core's, tested where it lives).
+// tests), a clock the test moves, a replay check of our own seam whose replays are text that
+// says what the rules core would find (the real check is the rules core's, tested where it lives),
+// and the API over one of the databases, asked directly as the HTTP server asks it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
@@ -22,6 +24,7 @@
 #include "server/server_log.h"
 #include "server/world_day.h"
 #include "server/world_table.h"
+#include "tests/server/base64_text.h"
 #include "tests/server/test_replay_check.h"
 
 namespace server_test {
@@ -143,6 +146,48 @@ inline NewScore ScoreOf(const std::string& day, const std::string& name, int sco
   entry.replay_key = key;
   return entry;
 }
+
+// A submission's body as the page sends it.
+inline std::string Submission(const std::string& name, const std::string& replay) {
+  return nlohmann::json{{"name", name}, {"replay", Base64(replay)}}.dump();
+}
+
+// The world table over a store of the test's parameter ("sqlite" or "postgresql"), with the
+// replay check Check and a clock the test moves, asked as the HTTP server asks it.
+template <typename Check>
+class WorldTableFixture : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    ServerLog::SetQuiet(true);
+    store_ = database_.Open();
+    ASSERT_NE(store_, nullptr);
+    table_ = std::make_unique<WorldTable>(site_, *store_, &check_, clock_);
+  }
+  void TearDown() override { ServerLog::SetQuiet(false); }
+
+  HttpResponse Ask(boost::beast::http::verb method, const std::string& target, const std::string& body = "",
+                   const std::string& address = "192.0.2.1") {
+    HttpRequest request{method, target, 11};
+    request.body() = body;
+    request.prepare_payload();
+    return table_->Handle(request, address);
+  }
+  HttpResponse Submit(const std::string& body, const std::string& address = "192.0.2.1") {
+    return Ask(boost::beast::http::verb::post, "/api/today", body, address);
+  }
+  int64_t Stored() {
+    int64_t count = -1;
+    EXPECT_EQ(store_->Count(count), StoreStatus::Ok);
+    return count;
+  }
+
+  Database database_{GetParam()};
+  std::unique_ptr<ScoreStore> store_;
+  Site site_;
+  Check check_;
+  TestClock clock_{kMorningMs};
+  std::unique_ptr<WorldTable> table_;
+};
 
 inline const auto kBothDatabases = ::testing::Values(std::string("sqlite"), std::string("postgresql"));
 inline std::string DatabaseName(const ::testing::TestParamInfo<std::string>& info) { return info.param; }

@@ -3,52 +3,13 @@
 // submission gets its status and changes nothing stored; the day's window; the rate limit.
 #include <nlohmann/json.hpp>
 
-#include "tests/server/base64_text.h"
 #include "tests/server/server_test_support.h"
 
 using namespace server_test;
 using nlohmann::json;
 namespace http = boost::beast::http;
 
-namespace {
-std::string Submission(const std::string& name, const std::string& replay) {
-  return json{{"name", name}, {"replay", Base64(replay)}}.dump();
-}
-}  // namespace
-
-class WorldTableTest : public ::testing::TestWithParam<std::string> {
- protected:
-  void SetUp() override {
-    ServerLog::SetQuiet(true);
-    store_ = database_.Open();
-    ASSERT_NE(store_, nullptr);
-    table_ = std::make_unique<WorldTable>(site_, *store_, &check_, clock_);
-  }
-  void TearDown() override { ServerLog::SetQuiet(false); }
-
-  HttpResponse Ask(http::verb method, const std::string& target, const std::string& body = "",
-                   const std::string& address = "192.0.2.1") {
-    HttpRequest request{method, target, 11};
-    request.body() = body;
-    request.prepare_payload();
-    return table_->Handle(request, address);
-  }
-  HttpResponse Submit(const std::string& body, const std::string& address = "192.0.2.1") {
-    return Ask(http::verb::post, "/api/today", body, address);
-  }
-  int64_t Stored() {
-    int64_t count = -1;
-    EXPECT_EQ(store_->Count(count), StoreStatus::Ok);
-    return count;
-  }
-
-  Database database_{GetParam()};
-  std::unique_ptr<ScoreStore> store_;
-  Site site_;
-  TestReplayCheck check_;
-  TestClock clock_{kMorningMs};
-  std::unique_ptr<WorldTable> table_;
-};
+using WorldTableTest = WorldTableFixture<TestReplayCheck>;
 
 TEST_P(WorldTableTest, ASubmissionIsRankedByItsCheckedScoreAndItsReplayIsKept) {
   const std::string replay = TestReplay("2026-12-21", 1200, 3);
