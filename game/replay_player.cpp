@@ -176,6 +176,7 @@ ReplayOutcome PlayReplay(const ReplayRecord& replay) {
     }
   }
   outcome.score = core.Score();
+  outcome.level = player.Level() + 1;
   outcome.fieldHash = FieldHash(core, player.Course());
   outcome.frames = player.Frame();
   outcome.finished = player.Finished();

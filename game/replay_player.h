@@ -74,6 +74,8 @@ class ReplayPlayer {
 // Where a replay played through the core ended.
 struct ReplayOutcome {
   int32_t score = 0;
+  // The level the game came to, as the screen shows it: 1 is the first (play climbs to 4, which repeats).
+  int32_t level = 0;
   uint64_t fieldHash = 0;
   uint32_t frames = 0;    // steps played
   bool finished = false;  // GAME OVER was reached

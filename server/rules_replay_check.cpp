@@ -36,6 +36,7 @@ ReplayCheckResult RulesReplayCheck::Check(std::string_view replay, const std::ve
   result.verdict = ReplayVerdict::Accepted;
   result.day = day;
   result.score = outcome.score;
+  result.level = outcome.level;
   char hash[20];
   std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(outcome.fieldHash));
   result.field_hash = hash;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -54,6 +55,11 @@ TEST(ReplayPlayer, AScriptedGamePlaysBackToItsOwnEndThroughItsBinaryForm) {
     EXPECT_EQ(outcome.frames, recorded.frames);
     EXPECT_EQ(outcome.finished, recorded.finished);
     EXPECT_GT(outcome.score, 1000);
+    // Each level started by the player followed a completed one; the fourth level repeats.
+    const auto levelStarts = std::count_if(recorded.actions.begin(), recorded.actions.end(),
+                                           [](const ReplayAction& a) { return a.kind == ReplayAction::LevelStart; });
+    EXPECT_EQ(outcome.level, std::min<int32_t>(1 + static_cast<int32_t>(levelStarts), 4));
+    EXPECT_GT(outcome.level, 1);
   }
 }
 

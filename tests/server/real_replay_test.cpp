@@ -67,7 +67,11 @@ TEST_P(RealReplayTest, ARealGameIsStoredWithTheScoreTheCoreReachesAndEveryFalseO
 
   const HttpResponse stored = submit(Submission("ANNA", whole));
   ASSERT_EQ(stored.result(), http::status::created) << stored.body();
-  EXPECT_EQ(json::parse(stored.body())["score"], game.finalScore);
+  const json entry = json::parse(stored.body());
+  EXPECT_EQ(entry["score"], game.finalScore);
+  // The level the core came to is kept with the score (1 is the first; 0 would be none).
+  EXPECT_GE(entry["level"], 1);
+  EXPECT_EQ(json::parse(Ask(http::verb::get, "/api/today").body())["entries"][0]["level"], entry["level"]);
   EXPECT_EQ(submit(Submission("BO", whole)).result(), http::status::conflict);
 }
 
