@@ -27,7 +27,8 @@ constexpr const char* kUsage =
     "  --threads   threads answering requests (default: one a core)\n"
     "  --per-address  connections at once from one address (default 64; raise it behind a proxy,\n"
     "              where every client has the proxy's address)\n"
-    "  --submissions-per-minute  submissions one address may make a minute (default 6, a burst of 4)\n";
+    "  --submissions-per-minute  submissions one address may make a minute (default 6, a burst of 4;\n"
+    "              on PostgreSQL counted in the database, for all the servers sharing it)\n";
 
 struct Options {
   std::string host = "127.0.0.1";

@@ -4,6 +4,8 @@
 // never tried twice: a submission whose answer was lost is found by its replay's key.
 #include <libpq-fe.h>
 
+#include <atomic>
+#include <cstdio>
 #include <cstdlib>
 
 #include "server/connection_pool.h"
@@ -17,10 +19,17 @@ struct ResultDeleter {
 };
 using Result = std::unique_ptr<PGresult, ResultDeleter>;
 
-const char* const kStatementNames[] = {"add", "id_of_key", "top", "find", "replay", "count"};
-const char* const kStatementTexts[] = {ScoreStatements::kAdd,  ScoreStatements::kIdOfKey, ScoreStatements::kTop,
-                                       ScoreStatements::kFind, ScoreStatements::kReplay,  ScoreStatements::kCount};
-enum Which { kAdd, kIdOfKey, kTop, kFind, kReplay, kCount };
+const char* const kStatementNames[] = {
+    "add", "id_of_key", "top", "find", "replay", "count", "take_submission", "forget_submissions"};
+const char* const kStatementTexts[] = {ScoreStatements::kAdd,
+                                       ScoreStatements::kIdOfKey,
+                                       ScoreStatements::kTop,
+                                       ScoreStatements::kFind,
+                                       ScoreStatements::kReplay,
+                                       ScoreStatements::kCount,
+                                       ScoreStatements::kTakeSubmission,
+                                       ScoreStatements::kForgetSubmissions};
+enum Which { kAdd, kIdOfKey, kTop, kFind, kReplay, kCount, kTakeSubmission, kForgetSubmissions };
 
 class Connection {
  public:
@@ -101,6 +110,12 @@ std::string Field(const Result& result, int row, int column) {
 }
 int64_t IntField(const Result& result, int row, int column) {
   return std::strtoll(PQgetvalue(result.get(), row, column), nullptr, 10);
+}
+
+std::string Number(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
 }
 
 ScoreEntry EntryOf(const Result& result, int row) {
@@ -216,6 +231,28 @@ class PostgresStore : public ScoreStore {
     return StoreStatus::Ok;
   }
 
+  StoreStatus TakeSubmission(const std::string& address, int64_t now_ms, const SubmissionRate& rate) override {
+    Lease lease(*this);
+    if (!lease.Ready()) {
+      return StoreStatus::Unavailable;
+    }
+    Result taken =
+        (*lease).Run(kTakeSubmission, {address, std::to_string(now_ms), Number(rate.burst), Number(rate.PerMs())});
+    if (!Succeeded(taken)) {
+      return Failed(*lease);
+    }
+    // Now and then a server clears the addresses whose bucket is full again, so the table holds
+    // only the addresses of the last minutes.
+    int64_t last = last_forget_ms_.load();
+    if (now_ms - last >= 10'000 && last_forget_ms_.compare_exchange_strong(last, now_ms)) {
+      const auto fill_ms = static_cast<int64_t>(rate.burst / rate.PerMs()) + 1;
+      if (!Succeeded((*lease).Run(kForgetSubmissions, {std::to_string(now_ms - fill_ms)}))) {
+        Failed(*lease);
+      }
+    }
+    return PQntuples(taken.get()) == 1 ? StoreStatus::Ok : StoreStatus::Refused;
+  }
+
   StoreStatus Count(int64_t& count) override {
     Lease lease(*this);
     if (!lease.Ready()) {
@@ -292,6 +329,7 @@ class PostgresStore : public ScoreStore {
   }
 
   ConnectionPool<Connection> pool_;
+  std::atomic<int64_t> last_forget_ms_{0};
 };
 }  // namespace
 

@@ -6,7 +6,7 @@
 
 struct ScoreMigration {
   int32_t version;
-  const char* sqlite;
+  const char* sqlite;  // nullptr: nothing to do in SQLite
   const char* postgresql;
 };
 
@@ -24,6 +24,12 @@ inline constexpr ScoreMigration kScoreMigrations[] = {
      " field_hash TEXT NOT NULL, replay BYTEA NOT NULL, replay_key TEXT NOT NULL UNIQUE,"
      " stored_at TIMESTAMPTZ NOT NULL DEFAULT now());"
      "CREATE INDEX scores_by_rank ON scores (day, score DESC, id);"},
+    // Each address's submissions left, shared by every server on the database. Unlogged: an
+    // allowance need not outlive a crash of the database, and taking one costs no disk flush.
+    // SQLite's store is one process's and counts them in memory.
+    {2, nullptr,
+     "CREATE UNLOGGED TABLE submission_allowances ("
+     " address TEXT PRIMARY KEY, tokens DOUBLE PRECISION NOT NULL, at_ms BIGINT NOT NULL);"},
 };
 
 // The statements, with $N parameters (SQLite reads $1 as a named parameter of index 1 when the
@@ -40,4 +46,14 @@ struct ScoreStatements {
       " (b.score > a.score OR (b.score = a.score AND b.id < a.id))) + 1 FROM scores a WHERE a.id = $1";
   static constexpr const char* kReplay = "SELECT replay FROM scores WHERE id = $1";
   static constexpr const char* kCount = "SELECT count(*) FROM scores";
+  // PostgreSQL's alone. One submission from address $1 at $2 ms, its bucket filling at $4 a ms up
+  // to $3: a row comes back when it is taken; one refused changes nothing.
+  static constexpr const char* kTakeSubmission =
+      "INSERT INTO submission_allowances AS a (address, tokens, at_ms) VALUES ($1, $3::float8 - 1, $2::bigint)"
+      " ON CONFLICT (address) DO UPDATE SET"
+      " tokens = least($3::float8, a.tokens + greatest(0, $2::bigint - a.at_ms) * $4::float8) - 1,"
+      " at_ms = greatest(a.at_ms, $2::bigint)"
+      " WHERE least($3::float8, a.tokens + greatest(0, $2::bigint - a.at_ms) * $4::float8) >= 1 RETURNING tokens";
+  // The addresses whose bucket has been full since $1 ms: they are as new ones.
+  static constexpr const char* kForgetSubmissions = "DELETE FROM submission_allowances WHERE at_ms < $1::bigint";
 };

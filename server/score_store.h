@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "server/rate_limit.h"
+
 struct ScoreEntry {
   int64_t id = 0;
   std::string day;  // YYYY-MM-DD, the day whose game was played
@@ -34,6 +36,7 @@ enum class StoreStatus {
   NotFound,
   Duplicate,    // Add: a replay with this key is stored already
   Unavailable,  // the database cannot be reached or failed; nothing was changed
+  Refused,      // TakeSubmission: the address has no submission left now
 };
 
 class ScoreStore {
@@ -48,6 +51,10 @@ class ScoreStore {
   virtual StoreStatus Replay(int64_t id, std::string& replay) = 0;
   // How many scores are stored in all (the tests' and the logs' count).
   virtual StoreStatus Count(int64_t& count) = 0;
+  // One submission from address's allowance at now_ms (Ok), or Refused when it has none left.
+  // PostgreSQL keeps the allowances in the database, so every server sharing it counts an address
+  // once; SQLite's store is one process's own and counts them in that process.
+  virtual StoreStatus TakeSubmission(const std::string& address, int64_t now_ms, const SubmissionRate& rate) = 0;
 };
 
 // Opens the store a --database value names: "postgresql://..." (or "postgres://...") for

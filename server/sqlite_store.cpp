@@ -109,7 +109,7 @@ class Connection {
     bool ok = !newer;
     for (const ScoreMigration& migration : kScoreMigrations) {
       if (ok && migration.version > have) {
-        ok = Exec(migration.sqlite);
+        ok = migration.sqlite == nullptr || Exec(migration.sqlite);
         Statement record(db_, "INSERT INTO schema_migrations (version) VALUES ($1)");
         Use use(record);
         use.Bind(1, static_cast<int64_t>(migration.version));
@@ -232,6 +232,10 @@ class SqliteStore : public ScoreStore {
     return StoreStatus::Ok;
   }
 
+  StoreStatus TakeSubmission(const std::string& address, int64_t now_ms, const SubmissionRate& rate) override {
+    return submissions_.Take(address, now_ms, rate) ? StoreStatus::Ok : StoreStatus::Refused;
+  }
+
   StoreStatus Count(int64_t& count) override {
     Lease lease(pool_);
     Use use((*lease)[Connection::kCount]);
@@ -259,6 +263,9 @@ class SqliteStore : public ScoreStore {
   }
 
   ConnectionPool<Connection> pool_;
+  // The embedded store is one server's: its allowances are counted in memory, with no write to
+  // the file (every write there is synced).
+  RateLimit submissions_;
 };
 }  // namespace
 

@@ -120,7 +120,7 @@ WorldTable::WorldTable(const Site& site, ScoreStore& store, const ReplayCheck* c
       check_(check),
       clock_(clock),
       options_(options),
-      submissions_(options.submissions_per_minute, options.submission_burst),
+      submission_rate_{options.submissions_per_minute, options.submission_burst},
       policy_(site.SecurityPolicy()) {}
 
 HttpResponse WorldTable::Handle(const HttpRequest& request, const std::string& address) {
@@ -250,7 +250,11 @@ HttpResponse WorldTable::StoredReplay(const std::string& text) {
 }
 
 HttpResponse WorldTable::Submit(const HttpRequest& request, const std::string& address) {
-  if (!submissions_.Take(address, clock_.NowMs())) {
+  const StoreStatus allowed = store_.TakeSubmission(address, clock_.NowMs(), submission_rate_);
+  if (allowed == StoreStatus::Unavailable) {
+    return Unavailable();
+  }
+  if (allowed != StoreStatus::Ok) {
     HttpResponse response =
         Refusal(http::status::too_many_requests, "Too many submissions from this address; wait a minute.");
     response.set(http::field::retry_after, "60");

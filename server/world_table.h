@@ -10,7 +10,6 @@
 #include <string>
 
 #include "server/http_server.h"
-#include "server/rate_limit.h"
 #include "server/replay_check.h"
 #include "server/score_store.h"
 #include "server/site.h"
@@ -52,7 +51,7 @@ class WorldTable : public HttpHandler {
   const ReplayCheck* check_;
   const ServerClock& clock_;
   WorldTableOptions options_;
-  RateLimit submissions_;
+  SubmissionRate submission_rate_;
   std::string policy_;
 };
 

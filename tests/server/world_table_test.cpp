@@ -120,6 +120,42 @@ TEST_P(WorldTableTest, OneAddressMaySubmitOnlySoOftenAndOthersAreNotHeldBack) {
             http::status::created);
 }
 
+// Two servers on one PostgreSQL (two stores opened on it, as two processes open theirs) count
+// an address once: its burst is spent wherever it submits, and refills for both.
+TEST(SharedSubmissionLimit, ServersOnOnePostgresqlCountAnAddressOnce) {
+  ServerLog::SetQuiet(true);
+  const Database database("postgresql");
+  auto first_store = database.Open();
+  auto second_store = database.Open();
+  ASSERT_TRUE(first_store && second_store);
+  const Site site;
+  const TestReplayCheck check;
+  TestClock clock(kMorningMs);
+  WorldTable first(site, *first_store, &check, clock);
+  WorldTable second(site, *second_store, &check, clock);
+  const auto submit = [&clock](WorldTable& table, int n, const std::string& address = "192.0.2.7") {
+    HttpRequest request{http::verb::post, "/api/today", 11};
+    request.body() = Submission("TWO", TestReplay("2026-12-21", 10, 1, true, -1, n));
+    request.prepare_payload();
+    clock.Advance(1);
+    return table.Handle(request, address).result();
+  };
+  const int burst = static_cast<int>(WorldTableOptions().submission_burst);
+  for (int i = 0; i < burst; ++i) {
+    EXPECT_EQ(submit(i % 2 ? first : second, i), http::status::created) << i;
+  }
+  EXPECT_EQ(submit(first, 100), http::status::too_many_requests);
+  EXPECT_EQ(submit(second, 101), http::status::too_many_requests);
+  EXPECT_EQ(submit(second, 102, "192.0.2.8"), http::status::created);
+  clock.Advance(10'000);  // one more a minute's tenth later, and a refused one spent nothing
+  EXPECT_EQ(submit(second, 103), http::status::created);
+  EXPECT_EQ(submit(first, 104), http::status::too_many_requests);
+  int64_t count = -1;
+  EXPECT_EQ(first_store->Count(count), StoreStatus::Ok);
+  EXPECT_EQ(count, burst + 2);
+  ServerLog::SetQuiet(false);
+}
+
 TEST_P(WorldTableTest, AskingWhatIsNotThereIsAnsweredPlainly) {
   const std::vector<std::pair<std::string, http::status>> cases = {
       {"/api/day/2026-13-01", http::status::not_found},
