@@ -91,7 +91,7 @@ function(tess_web_game target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${page}/tessarock_page.js)
   # The page, the icons, the version and the gzipped twins are made again whenever the game or a
   # page file changes (cmake/web_site.cmake).
-  set(page_files ${page}/index.html ${page}/site.js ${page}/sw.js ${page}/manifest.webmanifest)
+  set(page_files ${page}/index.html ${page}/site.js ${page}/world.js ${page}/sw.js ${page}/manifest.webmanifest)
   add_custom_command(OUTPUT ${TESSAROCK_SITE_DIR}/sw.js ${TESSAROCK_SITE_DIR}/site.js ${TESSAROCK_SITE_DIR}/index.html
     COMMAND ${CMAKE_COMMAND} -DPAGE=${page} -DSITE=${TESSAROCK_SITE_DIR} -DARTWORK=${TESSAROCK_ARTWORK_TOOL}
             -P ${PROJECT_SOURCE_DIR}/cmake/web_site.cmake

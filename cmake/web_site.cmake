@@ -12,12 +12,12 @@ execute_process(COMMAND ${ARTWORK} --web-icons ${SITE} RESULT_VARIABLE painted)
 if(NOT painted EQUAL 0)
   message(FATAL_ERROR "the artwork tool could not paint the web icons")
 endif()
-foreach(name index.html manifest.webmanifest)
+foreach(name index.html world.js manifest.webmanifest)
   configure_file(${PAGE}/${name} ${SITE}/${name} COPYONLY)
 endforeach()
 
 set(game tessarock.js tessarock.wasm tessarock.data)
-set(files index.html site.js manifest.webmanifest favicon.png icon-192.png icon-512.png icon-maskable-512.png ${game})
+set(files index.html site.js world.js manifest.webmanifest favicon.png icon-192.png icon-512.png icon-maskable-512.png ${game})
 set(hashes "")
 foreach(name ${files})
   if(name STREQUAL "site.js")
@@ -50,7 +50,7 @@ file(WRITE ${SITE}/sw.js "${worker}")
 
 # Without a name or a time inside, so builds of the same files agree. The PNG icons are already
 # compressed and stay as they are.
-foreach(name index.html site.js sw.js manifest.webmanifest ${game})
+foreach(name index.html site.js world.js sw.js manifest.webmanifest ${game})
   execute_process(COMMAND gzip -9 -n -k -f ${SITE}/${name} RESULT_VARIABLE zipped)
   if(NOT zipped EQUAL 0)
     message(FATAL_ERROR "gzip could not compress ${SITE}/${name}")

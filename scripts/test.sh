@@ -70,7 +70,8 @@ sed 's/^/  /' "$top/build-web/skipped_tests.txt"
 ninja -C "$top/build" screens >/dev/null
 python3 -u "$top/tests/web/browser_test.py" "$top/build-web/site" "$top/build/screens" | tee "$top/build-web/browser.log"
 # The same site served by tessarock-server, under its Content-Security-Policy.
-python3 -u "$top/tests/server/server_browser_test.py" "$top/build/server/tessarock-server" "$top/build-web/site" |
+python3 -u "$top/tests/server/server_browser_test.py" "$top/build/server/tessarock-server" "$top/build-web/site" \
+  "$top/build/tests/server/server_today_replay" |
   tee "$top/build-web/server_browser.log"
 
 total=0
