@@ -129,10 +129,11 @@ HRESULT CVaskApp::RenderFrame(CGapiSurface* backBuffer, uint32_t frameFlags) {
   if (!resourcesLoaded && loadingShown) {
     resourcesLoaded = true;
     menuManager.LoadResources();
-    // At start there is no current screen, so the intro simply starts; after a display reset it
-    // replaces whatever screen was shown, and no tap of that screen may end the intro.
+    // At start there is no current screen, so the intro (or the start the player asked for) simply
+    // starts; after a display reset the intro replaces whatever screen was shown, and no tap of that
+    // screen may end it.
     ConsumeInput();
-    menuManager.GoTo(&menuManager.menuIntro);
+    menuManager.StartAsAsked();
   }
   if (!loadingShown) {
     menuManager.LoadFonts();

@@ -115,6 +115,9 @@ class GameCore {
   // The game's parameters, and where its generator stands now (the seed of a game that follows on).
   const GameParameters& Parameters() const { return parameters_; }
   uint64_t RandomState() const { return random.State(); }
+  // The generator set back to where a suspended game's stood, so that the continued game gets the
+  // blocks it would have had (the suspended game's text does not keep it; its replay does).
+  void SetRandomState(uint64_t randomState) { random.SetState(randomState); }
   // A game has been started or restored since the core was made.
   bool HasGame() const { return hasGame_; }
   // The waiting line as the suspended game writes it, and read back (mended as a hand-edited file needs).

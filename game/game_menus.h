@@ -2,11 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 class CGapiBitmapFont;
 class SoundEffect;
 struct RewardPack;
 struct SettingsRecord;
+struct SuspendedReplay;
 
 // Implemented by the menu manager. Every call is made by the game screen during its own frame or
 // its SetActive, never from inside the rules.
@@ -35,6 +37,12 @@ class GameMenus {
   virtual void GameOver(int32_t score) = 0;
   // The player answered YES: the game is suspended, back to the main menu.
   virtual void LeaveGame() = 0;
+  // The suspended game's replay so far (nothing when it is not recorded), kept beside the suspended
+  // game; and read back when it is continued (null when there is none).
+  virtual void KeepSuspendedReplay(const std::optional<SuspendedReplay>& replay) = 0;
+  virtual const SuspendedReplay* SuspendedGameReplay() const = 0;
+  // The best score of today's game on that day (yyyymmdd), or -1 when none is kept.
+  virtual int32_t TodayBest(uint32_t day) const = 0;
 
  protected:
   ~GameMenus() = default;

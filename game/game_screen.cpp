@@ -27,6 +27,9 @@ const LayoutEntry& CurrentLayout() { return LayoutEntryFor(CurrentProfile()); }
 constexpr uint32_t kHitKeys = InputStart | InputAction1 | InputAction2 | InputAction3;
 constexpr uint32_t kDirectionKeys = InputUp | InputDown | InputLeft | InputRight;
 
+// Frames a watched replay's end stays on screen with its verdict.
+constexpr int32_t kVerdictFrames = 72;
+
 }  // namespace
 
 GameScreen::GameScreen()
@@ -80,7 +83,12 @@ void GameScreen::Layout() {
     ShowMuteState();
   }
 
-  core.SetCellSize(entry.cellSize, entry.cellSize);
+  cellSize_ = entry.cellSize;
+  // A watched replay plays at the cells it was recorded at; it is only drawn at these.
+  if (!Watching()) {
+    core.SetCellSize(entry.cellSize, entry.cellSize);
+    recorder.CellSize(entry.cellSize);
+  }
 
   LoadImageFile(*scorePanel, entry.scorePanel);
   LoadImageFile(*messagePanel, entry.messagePanel);
@@ -121,15 +129,27 @@ void GameScreen::SetActive(bool on) {
 }
 
 void GameScreen::StartLevel() {
+  if (Watching()) {
+    replayVerdict_.clear();
+    if (!playback_->Begin(core)) {
+      EndPlayback(L"REPLAY DIFFERS");
+    }
+    SetScoreText();
+    SetLinesText();
+    HandleEvents(core.TakeEvents());
+    return;
+  }
   const int32_t level = Menus().Settings().level;
   if (!core.Restored() && currentPack != nullptr) {
     DebugTrace(L"Opening %ls\n", currentPack->StageVideoPath(level).c_str());
   }
   // A level started with no game before it (a test's, or a tool's) is the first of a new one.
   if (!core.HasGame()) {
-    core.NewGame(NewGameParameters());
+    NewGame(NewGameParameters());
   }
+  const bool restored = core.Restored();
   core.StartLevel(level);
+  recorder.LevelStarted(restored, core.CellWidth());
   SetScoreText();
   SetLinesText();
   HandleEvents(core.TakeEvents());
@@ -142,7 +162,19 @@ GameParameters GameScreen::NewGameParameters() const {
   return parameters;
 }
 
-void GameScreen::NewGame(const GameParameters& parameters) { core.NewGame(parameters); }
+void GameScreen::NewGame(const GameParameters& parameters, uint32_t day) {
+  watched_.reset();
+  playback_.reset();
+  core.NewGame(parameters);
+  recorder.Begin(parameters, core.CellWidth(), day);
+}
+
+void GameScreen::WatchReplay(const ReplayRecord& replay) {
+  recorder.Drop();
+  watched_ = std::make_unique<ReplayRecord>(replay);
+  playback_ = std::make_unique<ReplayPlayer>(*watched_);
+  replayVerdict_.clear();
+}
 
 void GameScreen::OnLeave() {
   SoundPlayer().StopEffects();
@@ -196,13 +228,21 @@ void GameScreen::HandleEvents(const std::vector<GameEventRecord>& events) {
         break;
       case GameEvent::LevelComplete:
         Play(wellDoneSound);
-        Menus().LevelComplete();
+        // A watched replay starts its next level itself, when its player did.
+        if (!Watching()) {
+          Menus().LevelComplete();
+        }
         break;
       case GameEvent::LevelFlownOff:
-        Menus().StartNextLevel();
+        if (!Watching()) {
+          Menus().StartNextLevel();
+        }
         break;
       case GameEvent::GameOver: {
         Play(gameOverSound);
+        if (Watching()) {
+          break;
+        }
         SettingsRecord& s = Menus().Settings();
         s.continueLevel = 0;
         s.gameSaved = false;
@@ -214,7 +254,9 @@ void GameScreen::HandleEvents(const std::vector<GameEventRecord>& events) {
       case GameEvent::GameOverShown:
         // Taps and keys made while the message showed belong to the game, not to the next screen.
         ConsumeInput();
-        Menus().GameOver(core.Score());
+        if (!Watching()) {
+          Menus().GameOver(core.Score());
+        }
         break;
     }
   }
@@ -287,6 +329,7 @@ void GameScreen::PlayTurn(const Turn& turn) {
     lastCursorMove = turn.now;
   }
   if (turn.toggleSound) {
+    recorder.Mute();
     ToggleSound();
   }
   if (turn.askQuit) {
@@ -295,6 +338,8 @@ void GameScreen::PlayTurn(const Turn& turn) {
 }
 
 void GameScreen::Hit(int32_t column, int32_t row) {
+  // Outside a step: no replay could make the same move.
+  recorder.Drop();
   core.Hit(column, row);
   HandleEvents(core.TakeEvents());
 }
@@ -321,6 +366,7 @@ void GameScreen::ToggleSound() {
 }
 
 void GameScreen::AskQuit() {
+  recorder.Drop();
   core.AskQuit();
   QuestionAsked();
 }
@@ -378,6 +424,7 @@ void GameScreen::AnswerNo() {
   ConsumeInput();
   PlayClick();
   core.Resume();
+  recorder.AnswerNo();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -420,8 +467,14 @@ HRESULT GameScreen::OnFrame(CGapiSurface* target, uint32_t frameFlags) {
   }
 
   Screen::OnFrame(target, frameFlags);
+  if (Watching()) {
+    PlaybackFrame();
+    Draw(target);
+    return result::kOk;
+  }
   const Turn turn = ReadInput();
   const FrameReport report = core.Step(turn.move);
+  recorder.Stepped(turn.move, report, core);
   HandleEvents(report.events);
   if (report.movePlayed) {
     PlayTurn(turn);
@@ -458,19 +511,86 @@ void GameScreen::DrawPaused(CGapiSurface* target) const {
                    kTextAlignCentre, 0, nullptr);
 }
 
+// The replay's own moves instead of the player's input: a held key plays two steps a frame, the
+// quit button (or the right soft key) stops watching. Once the replay has played all its frames
+// the screen stays on its end for a moment with the verdict, then goes back to the menu.
+void GameScreen::PlaybackFrame() {
+  InputState& input = TheInputState();
+  const uint32_t keys = input.clickedKeys;
+  input.clickedKeys = 0;
+  bool stop = IsSmartphone() && (keys & InputSoftRight) != 0;
+  if ((keys & InputStylus) != 0 && inputEnabled) {
+    stop = stop || places_.quit.Contains(input.stylusX, input.stylusY);
+  }
+  if (!replayVerdict_.empty()) {
+    if (++verdictFrames_ >= kVerdictFrames || stop) {
+      playback_.reset();
+      watched_.reset();
+      Menus().LeaveGame();
+    }
+    return;
+  }
+  if (stop) {
+    EndPlayback(L"");
+    playback_.reset();
+    watched_.reset();
+    Menus().LeaveGame();
+    return;
+  }
+  const int32_t steps = (input.heldKeys & (kHitKeys | kDirectionKeys)) != 0 ? 2 : 1;
+  for (int32_t i = 0; i < steps && replayVerdict_.empty(); ++i) {
+    if (playback_->AtEnd()) {
+      const ReplayRecord& r = playback_->Replay();
+      const bool same = playback_->Finished() == r.finished && core.Score() == r.finalScore &&
+                        FieldHash(core, playback_->Course()) == r.fieldHash;
+      EndPlayback(same ? L"REPLAY MATCHES" : L"REPLAY DIFFERS");
+      break;
+    }
+    PlayerMove move;
+    if (!playback_->BeforeStep(core, move)) {
+      EndPlayback(L"REPLAY DIFFERS");
+      break;
+    }
+    if (playback_->MutePresses() > 0) {
+      PlayClick();
+    }
+    const FrameReport report = core.Step(move);
+    playback_->AfterStep(report);
+    HandleEvents(report.events);
+    SetScoreText();
+    SetLinesText();
+  }
+}
+
+void GameScreen::EndPlayback(const std::wstring& verdict) {
+  replayVerdict_ = verdict.empty() ? L"REPLAY STOPPED" : verdict;
+  verdictFrames_ = 0;
+  StopTrouble();
+  const ReplayRecord& r = playback_->Replay();
+  std::wstring why;
+  if (!playback_->Problem().empty()) {
+    why = L" (" + std::wstring(playback_->Problem().begin(), playback_->Problem().end()) + L")";
+  }
+  wchar_t figures[160];
+  std::swprintf(figures, sizeof figures / sizeof figures[0], L": score %d of %d recorded, field %016llx of %016llx",
+                core.Score(), r.finalScore, static_cast<unsigned long long>(FieldHash(core, playback_->Course())),
+                static_cast<unsigned long long>(r.fieldHash));
+  host::CurrentHost().Notice(L"replay: " + replayVerdict_ + figures + why);
+}
+
 void GameScreen::Draw(CGapiSurface* target) {
   // Seen as well as heard, under the blocks, while the game can still be saved.
   troubleWarning.Step(core.InTrouble() && core.CurrentState() != GameOver && core.CurrentState() != LevelComplete);
   const int32_t fieldX = places_.field.left;
   const int32_t fieldY = places_.field.top;
-  troubleWarning.Draw(target, fieldX, fieldY, core.CellWidth(), core.CellHeight());
+  troubleWarning.Draw(target, fieldX, fieldY, cellSize_, cellSize_);
 
   for (const std::unique_ptr<Block>& block : core.FieldBlocks()) {
     DrawBlock(target, *block);
   }
 
-  const int32_t cw = core.CellWidth();
-  const int32_t ch = core.CellHeight();
+  const int32_t cw = cellSize_;
+  const int32_t ch = cellSize_;
   const bool firstPhase = host::CurrentHost().TickCount() % 400 < 200;
   CSpriteSurface& cursor = firstPhase ? cursorImage : cursorImage2;
   const int32_t s = firstPhase ? cursorSize : cursorSize2;
@@ -495,7 +615,9 @@ void GameScreen::Draw(CGapiSurface* target) {
 
 void GameScreen::DrawBlock(CGapiSurface* target, const Block& block) {
   blockSheet.SetFrame(block.colour);
-  blockSheet.Draw(target, places_.field.left + block.x, places_.field.top + block.y);
+  // A watched replay's cells may be another size than the layout's.
+  blockSheet.Draw(target, places_.field.left + block.x * cellSize_ / core.CellWidth(),
+                  places_.field.top + block.y * cellSize_ / core.CellHeight());
 }
 
 void GameScreen::DrawMessage(CGapiSurface* target) {
@@ -515,9 +637,23 @@ void GameScreen::DrawMessage(CGapiSurface* target) {
       target->DrawText(cx, p + (small ? 7 : 12), L"GET READY", font, kTextAlignCentre, 0, nullptr);
       target->DrawText(cx, p + (small ? 27 : 32), levelText, font, kTextAlignCentre, 0, nullptr);
       break;
-    case GameOver:
-      target->DrawText(cx, p + (small ? 19 : 22), L"GAME OVER", font, kTextAlignCentre, 0, nullptr);
+    case GameOver: {
+      // A second line under it: what a watched replay came to, or the day's best of today's game.
+      std::wstring second = replayVerdict_;
+      if (second.empty() && !Watching() && recorder.Day() != 0) {
+        const int32_t best = Menus().TodayBest(recorder.Day());
+        if (best >= 0) {
+          second = L"BEST " + std::to_wstring(std::max(best, core.Score()));
+        }
+      }
+      if (second.empty()) {
+        target->DrawText(cx, p + (small ? 19 : 22), L"GAME OVER", font, kTextAlignCentre, 0, nullptr);
+      } else {
+        target->DrawText(cx, p + (small ? 7 : 12), L"GAME OVER", font, kTextAlignCentre, 0, nullptr);
+        target->DrawText(cx, p + (small ? 27 : 32), second.c_str(), font, kTextAlignCentre, 0, nullptr);
+      }
       break;
+    }
     case LevelComplete:
       target->DrawText(cx, p + (small ? 19 : 22), L"WELL DONE", font, kTextAlignCentre, 0, nullptr);
       break;
@@ -594,10 +730,14 @@ void GameScreen::SuspendGame() {
   s.continueLevel = s.level;
   s.gameSaved = true;
   Menus().SaveSettings();
+  // The game itself first: a page that is closing may keep only the first save, and a continued
+  // game whose replay did not keep is played on unrecorded.
+  Menus().KeepSuspendedReplay(recorder.Suspend(core));
 }
 
 bool GameScreen::SuspendOnClose() {
-  if (manager == nullptr || manager->current != this) {
+  // A replay being watched is nobody's game.
+  if (manager == nullptr || manager->current != this || Watching()) {
     return false;
   }
   // Leaving for another screen: the game is over, or YES has already suspended it.
@@ -620,5 +760,8 @@ bool GameScreen::SuspendOnClose() {
 void GameScreen::RestoreGame() {
   core.ClearField();
   Menus().LoadSettings();
+  watched_.reset();
+  playback_.reset();
   core.Restore(Menus().Settings(), NewGameParameters());
+  recorder.Resume(Menus().SuspendedGameReplay(), core);
 }

@@ -6,6 +6,8 @@
 
 #include "game/game_core.h"
 #include "game/game_layout.h"
+#include "game/replay_player.h"
+#include "game/replay_recorder.h"
 #include "game/trouble_warning.h"
 #include "platform/kit/gapi_bitmap_font.h"
 #include "platform/kit/gapi_surface.h"
@@ -45,8 +47,17 @@ class GameScreen : public Screen {
   // The field is never still for long enough: the game runs every frame.
   bool IsSettled(WakeTime&) override { return false; }
 
-  // The next activation starts the first level of a new game with these parameters.
-  void NewGame(const GameParameters& parameters);
+  // The next activation starts the first level of a new game with these parameters; day is
+  // today's game's yyyymmdd (0 for another game).
+  void NewGame(const GameParameters& parameters, uint32_t day = 0);
+  // The next activation plays this replay back instead of a game: the player's settings, table and
+  // suspended game are left alone, and GAME OVER says whether it reached the recorded field.
+  void WatchReplay(const ReplayRecord& replay);
+  bool Watching() const { return playback_ != nullptr; }
+  // What the last replay watched came to: empty while it plays, else the words shown at its end.
+  const std::wstring& ReplayVerdict() const { return replayVerdict_; }
+  // What the running game has recorded: whole once it has shown GAME OVER.
+  const ReplayRecorder& Recorder() const { return recorder; }
   // A new game's parameters on this device, seeded where this run's generator stands.
   GameParameters NewGameParameters() const;
   // Rebuilds the running game from the menus' suspended-game record (read again from the file).
@@ -135,6 +146,9 @@ class GameScreen : public Screen {
   void DrawMessage(CGapiSurface* target);
   void DrawScore(CGapiSurface* target);
   void DrawButtons(CGapiSurface* target);
+  // The watched replay's step (twice while a key is held); false when it has ended.
+  void PlaybackFrame();
+  void EndPlayback(const std::wstring& verdict);
 
   int32_t layoutHeight = 0;
   CSpriteSurface blockSheet;
@@ -154,4 +168,13 @@ class GameScreen : public Screen {
   uint32_t confirmKeys = 0;
   GameMenus* menus_ = nullptr;
   GameLayout places_ = MakeGameLayout(0, 0, ScreenProfile::k240x320, false, LoadedSizes{});
+  // What the running game has done so far.
+  ReplayRecorder recorder;
+  // The replay being watched, and its player.
+  std::unique_ptr<ReplayRecord> watched_;
+  std::unique_ptr<ReplayPlayer> playback_;
+  std::wstring replayVerdict_;
+  int32_t verdictFrames_ = 0;
+  // The layout's cell size: the field is drawn at it, whatever cells a watched replay plays at.
+  int32_t cellSize_ = 16;
 };

@@ -14,6 +14,9 @@
 // reached by other moves or at other times is told apart.
 class GameCourse {
  public:
+  GameCourse() = default;
+  // A course that went on this far already (a suspended game's).
+  explicit GameCourse(uint64_t hash) : hash_(hash) {}
   void Add(uint32_t frame, const std::vector<GameEventRecord>& events);
   uint64_t Hash() const { return hash_; }
 

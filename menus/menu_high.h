@@ -18,10 +18,17 @@ class MenuHigh : public Screen {
   HRESULT OnFrame(CGapiSurface* target, uint32_t frameFlags) override;
 
   void OnBack();
+  // Plays the replay kept with a row of the table, when there is one.
+  void Watch(int32_t row);
 
   ScreenButton backButton;
+  // The Smartphone's row, 0 to 9, or -1 on Back. Only rows with a replay take it.
+  int32_t focusRow = -1;
 
  private:
   MenuManager& Manager() const;
   void DrawTable(CGapiSurface* target);
+  // The row under a point, or -1.
+  int32_t RowAt(int32_t y) const;
+  void MoveFocus(int32_t direction);
 };

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int32_t kRowStep = 25;
 constexpr int32_t kColumnHalfWidth = 55;
 constexpr int32_t kMoverAcceleration = 4;
 constexpr int32_t kMoverStagger = 3;
@@ -21,15 +20,16 @@ constexpr uint32_t kActionKeys = InputAction1 | InputAction2 | InputAction3 | In
 MenuMain::MenuMain()
     : startButton(0, 0, 3, true),
       continueButton(-5000, 2000, 3, true),
+      todayButton(0, 0, 3, true),
       soundEffectsSwitch(0, 0),
       musicSwitch(0, 0),
       highButton(0, 0, 3, true),
       helpButton(0, 0, 3, true),
       exitButton(0, 0, 3, true),
-      movers{ButtonMover(kMoverAcceleration, 0, 0), ButtonMover(kMoverAcceleration, 0, 0),
-             ButtonMover(kMoverAcceleration, 0, 3), ButtonMover(kMoverAcceleration, 0, 6),
-             ButtonMover(kMoverAcceleration, 0, 6), ButtonMover(kMoverAcceleration, 0, 9),
-             ButtonMover(kMoverAcceleration, 0, 12)} {
+      movers{ButtonMover(kMoverAcceleration, 0, 0),  ButtonMover(kMoverAcceleration, 0, 0),
+             ButtonMover(kMoverAcceleration, 0, 3),  ButtonMover(kMoverAcceleration, 0, 6),
+             ButtonMover(kMoverAcceleration, 0, 6),  ButtonMover(kMoverAcceleration, 0, 9),
+             ButtonMover(kMoverAcceleration, 0, 12), ButtonMover(kMoverAcceleration, 0, 15)} {
   for (int32_t i = 0; i < kItemCount; ++i) {
     ScreenButton& item = ItemAt(i);
     AddChild(&item);
@@ -37,6 +37,7 @@ MenuMain::MenuMain()
   }
   startButton.clicked.connect(this, &MenuMain::OnStart);
   continueButton.clicked.connect(this, &MenuMain::OnContinue);
+  todayButton.clicked.connect(this, &MenuMain::OnToday);
   soundEffectsSwitch.toggled.connect(this, &MenuMain::OnSoundEffects);
   musicSwitch.toggled.connect(this, &MenuMain::OnMusic);
   highButton.clicked.connect(this, &MenuMain::OnHigh);
@@ -57,6 +58,8 @@ ScreenButton& MenuMain::ItemAt(int32_t index) {
       return startButton;
     case ItemContinue:
       return continueButton;
+    case ItemToday:
+      return todayButton;
     case ItemSoundEffects:
       return soundEffectsSwitch;
     case ItemMusic:
@@ -80,33 +83,31 @@ void MenuMain::ResetMovers() {
   } else {
     continueButton.SetPosition(-500, 0);
   }
-  movers[ItemSoundEffects].SetDelay(d);
-  movers[ItemMusic].SetDelay(d + kMoverStagger);
-  movers[ItemHigh].SetDelay(d + 2 * kMoverStagger);
-  movers[ItemHelp].SetDelay(d + 3 * kMoverStagger);
-  movers[ItemExit].SetDelay(d + 4 * kMoverStagger);
+  for (int32_t item = ItemToday; item < kItemCount; ++item) {
+    movers[static_cast<size_t>(item)].SetDelay(d + (item - ItemToday) * kMoverStagger);
+  }
 }
 
 void MenuMain::Layout() {
   const LayoutSize size = LayoutSize::OfScreen();
   const int32_t x = size.width / 2 - kColumnHalfWidth;
   const bool saved = GameSaved();
-  const int32_t columnTop = screen_fit::MainMenuTop(size.width, size.height, saved);
+  const screen_fit::MenuColumn column = screen_fit::MainMenuColumn(size.width, size.height, saved);
+  const int32_t columnTop = column.top;
+  const int32_t step = column.step;
   startButton.SetPosition(x, columnTop);
   int32_t k = 1;
   if (saved) {
-    continueButton.SetPosition(x, columnTop + kRowStep);
+    continueButton.SetPosition(x, columnTop + step);
     continueButton.SetActive(true);
     k = 2;
   } else {
     // Far outside the screen: without a suspended game there is no Continue row at all.
     continueButton.SetPosition(-5000, 2000);
   }
-  soundEffectsSwitch.SetPosition(x, columnTop + kRowStep * k);
-  musicSwitch.SetPosition(x, columnTop + kRowStep * (k + 1));
-  highButton.SetPosition(x, columnTop + kRowStep * (k + 2));
-  helpButton.SetPosition(x, columnTop + kRowStep * (k + 3));
-  exitButton.SetPosition(x, columnTop + kRowStep * (k + 4));
+  for (int32_t item = ItemToday; item < kItemCount; ++item) {
+    ItemAt(item).SetPosition(x, columnTop + step * (k + item - ItemToday));
+  }
 }
 
 void MenuMain::LoadResources() {
@@ -117,6 +118,7 @@ void MenuMain::LoadResources() {
   Layout();
   startButton.LoadImage(L"menu\\button_start.png");
   continueButton.LoadImage(L"menu\\button_continue.png");
+  todayButton.LoadImage(L"menu\\button_today.png");
   soundEffectsSwitch.LoadImage(L"menu\\button_soundfx.png");
   musicSwitch.LoadImage(L"menu\\button_music.png");
   highButton.LoadImage(L"menu\\button_high.png");
@@ -148,6 +150,12 @@ void MenuMain::OnContinue() {
     ResetMovers();
     menus.ContinueGame(menus.settings.continueLevel);
   }
+}
+
+void MenuMain::OnToday() {
+  SoundPlayer().PlayEffect(&Manager().clickSound, false);
+  ResetMovers();
+  Manager().StartTodayGame();
 }
 
 void MenuMain::OnSoundEffects() {
@@ -190,6 +198,9 @@ void MenuMain::RunItem(int32_t index) {
       break;
     case ItemContinue:
       OnContinue();
+      break;
+    case ItemToday:
+      OnToday();
       break;
     case ItemSoundEffects:
       OnSoundEffects();
@@ -254,7 +265,7 @@ void MenuMain::HandleSmartphoneKeys() {
     Highlight(focusIndex, false);
     focusIndex = focusIndex == kItemCount - 1 ? 0 : focusIndex + 1;
     if (focusIndex == ItemContinue && !saved) {
-      focusIndex = ItemSoundEffects;
+      focusIndex = ItemToday;
     }
     Highlight(focusIndex, true);
   }

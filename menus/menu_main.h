@@ -18,13 +18,14 @@ class MenuMain : public Screen {
   enum Item : int32_t {
     ItemStart = 0,
     ItemContinue = 1,
-    ItemSoundEffects = 2,
-    ItemMusic = 3,
-    ItemHigh = 4,
-    ItemHelp = 5,
-    ItemExit = 6,
+    ItemToday = 2,
+    ItemSoundEffects = 3,
+    ItemMusic = 4,
+    ItemHigh = 5,
+    ItemHelp = 6,
+    ItemExit = 7,
   };
-  static constexpr int32_t kItemCount = 7;
+  static constexpr int32_t kItemCount = 8;
 
   MenuMain();
 
@@ -39,6 +40,7 @@ class MenuMain : public Screen {
   // The items' actions, shared by the stylus (signals) and the Smartphone cursor.
   void OnStart();
   void OnContinue();
+  void OnToday();
   void OnSoundEffects();
   void OnMusic();
   void OnHigh();
@@ -52,6 +54,7 @@ class MenuMain : public Screen {
   LayoutSize layoutSize;
   ScreenButton startButton;
   ScreenButton continueButton;
+  ScreenButton todayButton;
   ScreenSwitch soundEffectsSwitch;
   ScreenSwitch musicSwitch;
   ScreenButton highButton;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "game/game_menus.h"
@@ -15,6 +16,7 @@
 #include "menus/menu_high.h"
 #include "menus/menu_intro.h"
 #include "menus/menu_main.h"
+#include "persist/replay_store.h"
 #include "persist/settings_file.h"
 #include "persist/settings_store.h"
 #include "platform/kit/gapi_bitmap_font.h"
@@ -45,8 +47,20 @@ class MenuManager : public ScreenManager, public GameMenus {
 
   // Level levelIndex: 0 a new game on this device (NewGameParameters), any other the running game's next level.
   void StartGame(int32_t levelIndex);
-  // A new game from the first level, with the given parameters (a seeded game every player can share).
-  void StartGame(const GameParameters& parameters);
+  // A new game from the first level, with the given parameters (a seeded game every player can share);
+  // day is today's game's yyyymmdd, 0 for any other game.
+  void StartGame(const GameParameters& parameters, uint32_t day = 0);
+  // Today's game: the same blocks for every player on this UTC day. Its result keeps its own best
+  // and does not enter the table.
+  void StartTodayGame();
+  // After the resources are loaded: the intro, or what the player asked the host to start with
+  // (a replay to watch, today's game) the first time. A replay that cannot be read is told, and
+  // the intro follows.
+  void StartAsAsked();
+  // Plays a replay back on the game screen; back to the main menu at its end.
+  void WatchReplay(const ReplayRecord& replay);
+  // The replay kept with row 0 to 9 of the table, or null.
+  const ReplayRecord* BestGameReplay(int32_t row) const;
   void ContinueGame(int32_t levelIndex);
   void ReturnToMainMenu();
   void EnterHighScoreName();
@@ -80,6 +94,9 @@ class MenuManager : public ScreenManager, public GameMenus {
   void StartNextLevel() override { StartGame(settings.level); }
   void GameOver(int32_t score) override;
   void LeaveGame() override { ReturnToMainMenu(); }
+  void KeepSuspendedReplay(const std::optional<SuspendedReplay>& replay) override;
+  const SuspendedReplay* SuspendedGameReplay() const override;
+  int32_t TodayBest(uint32_t day) const override;
 
   // The screens, constructed in this order; registered as intro, main, high, help, game, entry.
   MenuEnterScore menuEnterScore;
@@ -95,6 +112,10 @@ class MenuManager : public ScreenManager, public GameMenus {
   SettingsRecord settings;
   // When the file is read and written: never over a file that could not be read.
   SettingsStore dataFile{kLevelCount};
+  // The best games' replays, today's best and the suspended game's replay so far, in their own file.
+  ReplayStore replays;
+  // The replay of the game whose score waits for its name.
+  std::optional<ReplayRecord> pendingReplay;
   std::vector<std::unique_ptr<RewardPack>> packs;
   SoundEffect clickSound;
   MusicHandle musicModule;
@@ -107,6 +128,15 @@ class MenuManager : public ScreenManager, public GameMenus {
  private:
   void RegisterScreens();
   void RestartFrameTimer();
+  // The table's replays follow its rows (by name and score), with the new game's among them.
+  void KeepBestReplays(const ::BestGameReplay* added);
+  // Today's game has ended: its best kept, its result offered to share.
+  void TodayGameOver(const ReplayRecorder& recorded, int32_t score);
+
+  void SaveReplays();
+
+  bool startTaken_ = false;
+  bool closing_ = false;
 
   FrameTimerRestart restartFrameTimer_;
 };

@@ -1,6 +1,7 @@
 // The width and height rules of the menus, and the check that a screen size holds the game.
 #include "menus/screen_fit.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/device_profile.h"
@@ -15,8 +16,10 @@ constexpr int32_t kMenuFontHeight = 20;
 constexpr int32_t kSmallFontHeight = 12;
 // The menus' own spacing.
 constexpr int32_t kRowStep = 25;
-constexpr int32_t kMenuItems = 7;
-constexpr int32_t kBottomMargin = 10;  // under Back, OK and backspace
+constexpr int32_t kTightRowStep = 23;  // one pixel between the items
+constexpr int32_t kMenuItems = 8;
+constexpr int32_t kMenuBottomMargin = 4;  // under the main menu's last item
+constexpr int32_t kBottomMargin = 10;     // under Back, OK and backspace
 constexpr int32_t kTableLines = 10;
 constexpr int32_t kNameEntryTop = 40;
 constexpr int32_t kNameEntryRows = 5;  // three rows of letters, a gap, the name
@@ -30,8 +33,10 @@ constexpr int32_t kLargestSide = 4096;
 
 bool MenusFit(int32_t width, int32_t height) {
   const int32_t bottomButtonTop = height - kItemHeight - kBottomMargin;
-  // The main menu with a suspended game: seven rows.
-  if (width < kItemWidth || MainMenuTop(width, height, true) + (kMenuItems - 1) * kRowStep + kItemHeight > height) {
+  // The main menu with a suspended game: every row.
+  const MenuColumn column = MainMenuColumn(width, height, true);
+  if (width < kItemWidth || column.top < 0 ||
+      column.top + (kMenuItems - 1) * column.step + kItemHeight + kMenuBottomMargin > height) {
     return false;
   }
   const TableLines table = HighTableLines(width, height, kMenuFontHeight);
@@ -64,6 +69,19 @@ int32_t MainMenuTop(int32_t width, int32_t height, bool gameSaved) {
     top -= 10;
   }
   return top;
+}
+
+MenuColumn MainMenuColumn(int32_t width, int32_t height, bool gameSaved) {
+  MenuColumn column{MainMenuTop(width, height, gameSaved), kRowStep};
+  const int32_t gaps = (gameSaved ? kMenuItems : kMenuItems - 1) - 1;
+  const int32_t room = height - kMenuBottomMargin - kItemHeight - column.top;
+  if (gaps * column.step > room) {
+    column.step = std::max(kTightRowStep, room / gaps);
+  }
+  if (gaps * column.step > room) {
+    column.top -= gaps * column.step - room;
+  }
+  return column;
 }
 
 TableLines HighTableLines(int32_t width, int32_t height, int32_t fontHeight) {

@@ -11,6 +11,14 @@ namespace screen_fit {
 // The top of the main menu's column: 80 on a 320-high screen, else 40; ten higher on a 176-wide
 // screen while a suspended game takes a row.
 int32_t MainMenuTop(int32_t width, int32_t height, bool gameSaved);
+// The main menu's column: its top, and the step from row to row. It keeps the top above and rows
+// 25 apart while that fits the screen; a column too long for it (CONTINUE and TODAY on a low
+// screen) closes up to rows 23 apart, and only if that is not enough moves up.
+struct MenuColumn {
+  int32_t top;
+  int32_t step;
+};
+MenuColumn MainMenuColumn(int32_t width, int32_t height, bool gameSaved);
 
 // The high-score table's first line and line step, for a menu font fontHeight high.
 struct TableLines {

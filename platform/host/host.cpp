@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -26,6 +28,10 @@ FileRead Host::ReadFile(const std::wstring& designPath, size_t maxBytes, std::ve
 int Host::SaveFile(const std::wstring& designPath, std::string_view content) {
   return ReplaceFileWhole(NativePath(designPath), content);
 }
+
+void Host::Share(const std::string& text, const std::string&, std::string_view) { Notice(Utf8ToWide(text)); }
+
+int64_t Host::UtcSeconds() const { return static_cast<int64_t>(std::time(nullptr)); }
 
 void Host::Notice(const std::wstring& text) { std::fprintf(stderr, "tessarock: %s\n", WideToUtf8(text).c_str()); }
 

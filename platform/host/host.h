@@ -113,6 +113,12 @@ class AudioStream {
   virtual void SetRefill(void (*)()) {}
 };
 
+// A start other than the intro.
+struct GameStart {
+  std::string replayFile;  // a replay to watch, in the system's form
+  bool today = false;      // today's game
+};
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -143,6 +149,9 @@ class Host {
   virtual uint32_t TickCount() = 0;
   // Sleeps; 0 yields the rest of the time slice.
   virtual void Sleep(uint32_t milliseconds) = 0;
+  // Seconds since 1970-01-01 00:00 UTC by the system's calendar clock. Only today's game asks, for
+  // the day it belongs to; game timings never do.
+  virtual int64_t UtcSeconds() const;
 
   // --- The window and its messages -------------------------------------------------------------
   // Called once by the framework before it creates its window.
@@ -219,6 +228,15 @@ class Host {
     path.clear();
     return ENOENT;
   }
+  // Offers the player a finished game to share: a line of text and a replay file of that name.
+  // The desktop writes the file where screenshots go and names it on standard error; the browser
+  // shows the text to copy and the file to download. Called by the menus after today's game.
+  virtual void Share(const std::string& text, const std::string& fileName, std::string_view bytes);
+
+  // --- The game's start -------------------------------------------------------------------------
+  // What the player asked for instead of the intro (the command line, or the page's address):
+  // asked once, when the game has loaded its resources.
+  virtual GameStart StartRequest() const { return {}; }
 };
 
 // The real try behind FolderWritable, on a folder in the system's form.

@@ -111,7 +111,7 @@ TEST_F(VaskAppTest, FirstStartShowsLoadingThenTheDefaultsWithoutContinue) {
     EXPECT_TRUE(menus.menuMain.soundEffectsSwitch.IsOn());
     EXPECT_EQ(SoundPlayer().currentMusic, &menus.musicModule);
     EXPECT_FALSE(OnScreen(menus.menuMain.continueButton, 240, 320));
-    EXPECT_EQ(menus.menuMain.soundEffectsSwitch.top, 105) << "the column closes up without Continue";
+    EXPECT_EQ(menus.menuMain.todayButton.top, 105) << "the column closes up without Continue";
     run.TapCentre(menus.menuMain.highButton);
   });
   run.WaitForScreen("the table", &menus.menuHigh, [&] {
@@ -420,6 +420,7 @@ TEST_F(VaskAppTest, ASaveThatFailsShowsCannotSaveOnceOnTheMenu) {
     ToMainMenu(run, smartphone);
     // Sound effects off: the save fails.
     if (smartphone) {
+      run.PressKey("down to today", AppRunner::kDown);
       run.PressKey("down to the sound effects", AppRunner::kDown);
       run.PressKey("switch them", AppRunner::kStart);
     } else {
@@ -527,7 +528,12 @@ TEST_F(VaskAppTest, SmartphoneKeysWorkTheMainMenu) {
   run.PressKey("down", AppRunner::kDown);
   run.Then("on Start", [&] { EXPECT_EQ(main.focusIndex, MenuMain::ItemStart); });
   run.PressKey("down", AppRunner::kDown);
-  run.Then("past Continue", [&] {
+  run.Then("past Continue to Today", [&] {
+    EXPECT_EQ(main.focusIndex, MenuMain::ItemToday);
+    EXPECT_EQ(main.todayButton.state, ButtonPressed);
+  });
+  run.PressKey("down", AppRunner::kDown);
+  run.Then("on the effects", [&] {
     EXPECT_EQ(main.focusIndex, MenuMain::ItemSoundEffects);
     EXPECT_TRUE(main.soundEffectsSwitch.focused);
   });
@@ -624,7 +630,7 @@ TEST_F(VaskAppTest, AStylusLiftEndsTheErrorScreenAndThePressDoesNot) {
 
 // The missing file's name is what the player needs to read, on the narrowest screen too.
 TEST_F(VaskAppTest, TheErrorScreenBreaksItsLinesAtSpacesToFitTheScreen) {
-  for (const Device device : {Device{176, 220, true}, Device{240, 320, false}}) {
+  for (const Device& device : {Device{176, 220, true}, Device{240, 320, false}}) {
     SCOPED_TRACE(device.width);
     GameFolder folder;
     folder.Remove("menu/button_help.png");

@@ -57,13 +57,14 @@ class GameFixture : public testing::Test {
   SettingsRecord& settings() { return menus_->settings; }
 
   // What the application does on its first two frames, then a new game shown and entered.
-  void LoadAndStart(int32_t level = 0) {
+  void LoadAndStart(int32_t level = 0, uint32_t seed = 12345) {
     menus_->LoadFonts();
     menus_->LoadResources();
     ASSERT_FALSE(TheErrorState().errorActive) << "the generated data is missing: build tessarock_data";
+    // The game's parameters take their seed from the generator: the whole game is seeded.
+    inside().core.SeedRandom(seed);
     menus_->StartGame(level);
     ManagerFrame();  // entered: input enabled
-    inside().core.SeedRandom(12345);
   }
 
   void SetScreen(int32_t width, int32_t height) {

@@ -28,8 +28,7 @@ class ReplayTest : public GameFixture {
     ASSERT_EQ(replay.width, device_.ScreenWidth());
     ASSERT_EQ(replay.height, device_.ScreenHeight());
     ASSERT_FALSE(replay.frameHashes.empty());
-    LoadAndStart();
-    inside().core.SeedRandom(replay.seed);
+    LoadAndStart(0, replay.seed);
 
     int turns = 0;
     int continues = 0;

@@ -57,6 +57,10 @@ TEST(DeviceOptionsTest, EachOptionSetsItsPartOfTheDevice) {
   }
   EXPECT_TRUE(Parse({"--help"}).options.help);
   EXPECT_TRUE(Parse({"-h"}).options.help);
+  // The game's own starts: today's game, or a replay to watch.
+  EXPECT_TRUE(Parse({"--today"}).options.today);
+  EXPECT_EQ(Parse({"--replay", "my game.replay"}).options.replayFile, "my game.replay");
+  EXPECT_EQ(Parse({"--replay=/tmp/a=b.replay"}).options.replayFile, "/tmp/a=b.replay");
 }
 
 TEST(DeviceOptionsTest, AnythingNotUnderstoodIsRefusedWithAReasonAndChangesNothing) {
@@ -73,6 +77,9 @@ TEST(DeviceOptionsTest, AnythingNotUnderstoodIsRefusedWithAReasonAndChangesNothi
       {"--scale", "+2"},
       {"--fullscreen"},
       {"--help=yes"},
+      {"--replay"},
+      {"--replay="},
+      {"--today=yes"},
       {"x320"},
       {"240x"},
       {"--size", "99999999999x1"},
@@ -92,8 +99,8 @@ TEST(DeviceOptionsTest, AnythingNotUnderstoodIsRefusedWithAReasonAndChangesNothi
 
 TEST(DeviceOptionsTest, HelpNamesEveryOption) {
   const std::string help = host::DeviceOptionsHelp("tessarock", "  This copy: /games/Tessarock.dat\n");
-  for (const char* option :
-       {"--size", "--pocketpc", "--smartphone", "--scale", "--smooth", "--no-smooth", "--help", "--version"}) {
+  for (const char* option : {"--size", "--pocketpc", "--smartphone", "--scale", "--smooth", "--no-smooth", "--today",
+                             "--replay", "--help", "--version"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   EXPECT_NE(help.find("F12"), std::string::npos) << "and the keys";

@@ -16,15 +16,15 @@ struct ColumnCase {
   bool saved;
   int32_t x;
   int32_t startY;
-  int32_t soundEffectsY;
-  int32_t exitY;
+  int32_t step;  // 25 as designed; closer where CONTINUE and TODAY would reach past the bottom
 };
 
-TEST_F(MenuMainTest, TheColumnIsCentredAndClosesUpWithoutASuspendedGame) {
+TEST_F(MenuMainTest, TheColumnIsCentredClosesUpWithoutASuspendedGameAndFitsEveryScreen) {
   const ColumnCase cases[] = {
-      {240, 320, false, 65, 80, 105, 205}, {240, 320, true, 65, 80, 130, 230}, {320, 320, false, 105, 80, 105, 205},
-      {240, 240, false, 65, 40, 65, 165},  {320, 240, true, 105, 40, 90, 190}, {176, 220, false, 33, 40, 65, 165},
-      {176, 220, true, 33, 30, 80, 180},
+      {240, 320, false, 65, 80, 25},  {240, 320, true, 65, 80, 25},  {320, 320, false, 105, 80, 25},
+      {320, 320, true, 105, 80, 25},  {240, 240, false, 65, 40, 25}, {240, 240, true, 65, 40, 24},
+      {320, 240, false, 105, 40, 25}, {320, 240, true, 105, 40, 24}, {176, 220, false, 33, 40, 25},
+      {176, 220, true, 33, 30, 23},
   };
   MenuMain& main = menus_->menuMain;
   for (const ColumnCase& c : cases) {
@@ -34,13 +34,18 @@ TEST_F(MenuMainTest, TheColumnIsCentredAndClosesUpWithoutASuspendedGame) {
     main.Layout();
     EXPECT_EQ(main.startButton.left, c.x);
     EXPECT_EQ(main.startButton.top, c.startY);
+    // TODAY follows START, or CONTINUE; the rest follow TODAY.
+    const int32_t todayY = c.startY + (c.saved ? 2 : 1) * c.step;
+    EXPECT_EQ(main.todayButton.left, c.x);
+    EXPECT_EQ(main.todayButton.top, todayY);
     EXPECT_EQ(main.soundEffectsSwitch.left, c.x);
-    EXPECT_EQ(main.soundEffectsSwitch.top, c.soundEffectsY);
-    EXPECT_EQ(main.musicSwitch.top, c.soundEffectsY + 25);
-    EXPECT_EQ(main.exitButton.top, c.exitY);
+    EXPECT_EQ(main.soundEffectsSwitch.top, todayY + c.step);
+    EXPECT_EQ(main.musicSwitch.top, todayY + 2 * c.step);
+    EXPECT_EQ(main.exitButton.top, todayY + 5 * c.step);
+    EXPECT_LE(main.exitButton.top + 22, c.height - 4) << "the last item ends above the screen's bottom";
     if (c.saved) {
       EXPECT_EQ(main.continueButton.left, c.x);
-      EXPECT_EQ(main.continueButton.top, c.startY + 25);
+      EXPECT_EQ(main.continueButton.top, c.startY + c.step);
     } else {
       EXPECT_EQ(main.continueButton.left, -5000);
       EXPECT_EQ(main.continueButton.top, 2000);
@@ -59,11 +64,11 @@ TEST_F(MenuMainTest, TheMoversStaggerTheItemsThreeFramesApart) {
   };
   menus_->settings.gameSaved = false;
   main.ResetMovers();
-  std::vector<int32_t> expected = {0, 0, 3, 6, 9, 12, 15};
+  std::vector<int32_t> expected = {0, 0, 3, 6, 9, 12, 15, 18};
   EXPECT_EQ(delays(), expected);
   menus_->settings.gameSaved = true;
   main.ResetMovers();
-  expected = {0, 3, 6, 9, 12, 15, 18};
+  expected = {0, 3, 6, 9, 12, 15, 18, 21};
   EXPECT_EQ(delays(), expected);
 }
 
@@ -90,7 +95,7 @@ TEST_F(MenuMainTest, TheMenuTakesTapsOnceTheLastItemIsInPlace) {
     int32_t fewest;
     int32_t most;
   };
-  for (const Case c : {Case{false, 52, 58}, Case{true, 30, 35}}) {
+  for (const Case c : {Case{false, 52, 58}, Case{true, 33, 38}}) {
     SCOPED_TRACE(c.saved ? "saved" : "not saved");
     menus_->settings.gameSaved = c.saved;
     main.LoadResources();

@@ -290,10 +290,10 @@ def value_of(data, key):
 INTRO_REGION = (0, 0, 240, 250)
 # The game's places at 240 x 320 (Pocket PC), as its layout puts them.
 START = (120, 90)
-MUSIC = (120, 140)                   # without a suspended game
+MUSIC = (120, 165)                   # without a suspended game (TODAY above it)
 CONTINUE = (120, 115)                # with one
-MUSIC_REGION = (65, 130, 175, 150)
-HIGH_SCORES = (120, 165)
+MUSIC_REGION = (65, 155, 175, 175)
+HIGH_SCORES = (120, 190)
 QUIT = (226, 304)
 YES = (90, 130)
 SCORE_REGION = (30, 294, 110, 310)
@@ -509,15 +509,15 @@ class BrowserTest:
         g.leave_intro(shown)
         menu = g.settled()
         # Loaded, then written again whole when a switch changes.
-        switch = MUSIC if value_of(stored, b"isgamesaved") != b"1" else (120, 165)
-        g.act_until(lambda: g.tap(*switch), g.changed_from(menu, (65, 130, 175, 175)), "a sound switch")
+        switch = MUSIC if value_of(stored, b"isgamesaved") != b"1" else (120, 190)
+        g.act_until(lambda: g.tap(*switch), g.changed_from(menu, (65, 155, 175, 200)), "a sound switch")
         written = g.wait_stored(lambda d: d != planted, "the file written again")
         assert value_of(written, b"name1") == b"P\xe90", value_of(written, b"name1")
         # And the table draws the name to its end: the font has no glyph for the accented letter (it
         # takes no room, natively too), so "P" and "0" must both be inked right of the rank, which
         # a name cut at the accent would not be; the other nine rows are the native table's.
         menu = g.settled()
-        high = (120, 190) if value_of(stored, b"isgamesaved") == b"1" else HIGH_SCORES
+        high = (120, 215) if value_of(stored, b"isgamesaved") == b"1" else HIGH_SCORES
         g.act_until(lambda: g.tap(*high), g.changed_from(menu, (0, 56, 240, 250)), "HIGH SCORES")
         table = g.wait_for_frame(self.native("240x320", "pocketpc", "07_high_scores.png"), "the high scores",
                                  region=(0, 56, 240, 250))

@@ -137,17 +137,12 @@ bool WriteMenuButtons(const ArtStyle& style, OutputFolder* out) {
     int width;
     const char* label;
   } buttons[] = {
-      {"menu\\button_start.png", 110, "START"},
-      {"menu\\button_continue.png", 110, "CONTINUE"},
-      {"menu\\button_high.png", 110, "HIGH SCORES"},
-      {"menu\\button_help.png", 110, "HELP"},
-      {"menu\\button_exit.png", 110, "EXIT"},
-      {"menu\\button_back.png", 110, "BACK"},
-      {"menu\\button_up.png", 110, "UP"},
-      {"menu\\button_down.png", 110, "DOWN"},
-      {"menu\\button_ok.png", 60, "OK"},
-      {"menu\\button_bs.png", 60, "DEL"},
-      {"menu\\button_bs_small.png", 40, "<"},
+      {"menu\\button_start.png", 110, "START"}, {"menu\\button_continue.png", 110, "CONTINUE"},
+      {"menu\\button_today.png", 110, "TODAY"}, {"menu\\button_high.png", 110, "HIGH SCORES"},
+      {"menu\\button_help.png", 110, "HELP"},   {"menu\\button_exit.png", 110, "EXIT"},
+      {"menu\\button_back.png", 110, "BACK"},   {"menu\\button_up.png", 110, "UP"},
+      {"menu\\button_down.png", 110, "DOWN"},   {"menu\\button_ok.png", 60, "OK"},
+      {"menu\\button_bs.png", 60, "DEL"},       {"menu\\button_bs_small.png", 40, "<"},
   };
   for (const auto& b : buttons) {
     const Image strip = ButtonStrip(style, b.width, b.label);

@@ -41,6 +41,7 @@ host::HeadlessConfig AppScript::ConfigFor(const std::string& executableFolder, c
   config.height = device.height;
   config.platformType = device.smartphone ? L"SmartPhone" : L"PocketPC";
   config.executableFolder = executableFolder;
+  config.start = device.start;
   // The frame limit is the script's own safety net; this one only catches a program that stops
   // presenting frames while its clock still runs: a day of virtual time.
   config.maxRunMilliseconds = 24 * 60 * 60 * 1000;

@@ -17,6 +17,8 @@ struct DeviceShape {
   int32_t width = 240;
   int32_t height = 320;
   bool smartphone = false;
+  // What the game is asked to start with instead of the intro (--today, --replay FILE).
+  host::GameStart start{};
 };
 
 // Each presented frame, and each frame's time a still screen spends waiting instead, the next

@@ -50,7 +50,7 @@ bool ParseDeviceOptions(int argc, const char* const* argv, DeviceOptions& option
       arg.resize(eq);
       hasValue = true;
     }
-    const bool takesValue = arg == "--size" || arg == "-s" || arg == "--scale";
+    const bool takesValue = arg == "--size" || arg == "-s" || arg == "--scale" || arg == "--replay";
     if (takesValue && !hasValue) {
       if (i + 1 >= argc || argv[i + 1] == nullptr) {
         error = "option " + arg + " needs a value";
@@ -69,6 +69,14 @@ bool ParseDeviceOptions(int argc, const char* const* argv, DeviceOptions& option
       parsed.smooth = arg == "--smooth" ? 1 : 0;
     } else if (arg == "--version") {
       parsed.version = true;
+    } else if (arg == "--replay") {
+      if (value.empty()) {
+        error = "option --replay needs a file";
+        return false;
+      }
+      parsed.replayFile = value;
+    } else if (arg == "--today") {
+      parsed.today = true;
     } else if (arg == "--pocketpc") {
       parsed.platformType = L"PocketPC";
       parsed.deviceGiven = true;
@@ -121,6 +129,11 @@ std::string DeviceOptionsHelp(const std::string& program, const std::string& fil
          "                   of the last run, or the largest whole number that fits)\n"
          "  --smooth         let the picture fill a resized or full-screen window at\n"
          "                   any scale; --no-smooth keeps to whole scales (remembered)\n"
+         "  --today          play today's game: the same blocks for every player on this\n"
+         "                   UTC day; its best is kept apart from the table, and its\n"
+         "                   replay is written where screenshots go\n"
+         "  --replay FILE    watch a replay (a game of any edition) instead of the intro;\n"
+         "                   says on standard error whether it reached its recorded field\n"
          "  -h, --help       show this text and start nothing\n"
          "  --version        say the version and start nothing\n"
          "\n"

@@ -17,6 +17,8 @@ struct DeviceOptions {
   bool deviceGiven = false;                 // the command line named the kind of device
   bool help = false;                        // --help: list the options and start nothing
   bool version = false;                     // --version: say the version and start nothing
+  std::string replayFile;                   // --replay FILE: watch a replay instead of the intro
+  bool today = false;                       // --today: today's game instead of the intro
 };
 
 constexpr int32_t kMinScreenSide = 32;

@@ -46,6 +46,8 @@ std::string NativePath(const std::wstring& designPath) {
 
 void KeepLoadedLibrariesMapped() { dl_iterate_phdr(&PinLibrary, nullptr); }
 
+bool Share(const std::string&, const std::string&, std::string_view) { return false; }
+
 void GameEnded(int) {}
 
 bool WaitForWindowEvent(uint32_t timeoutMilliseconds) {

@@ -166,6 +166,31 @@ int SdlHost::SaveScreenshot(std::string_view png, std::string& path) {
       png, path);
 }
 
+// Where F12 puts its pictures, under the next free name: nothing there is replaced or followed.
+void SdlHost::Share(const std::string& text, const std::string& fileName, std::string_view bytes) {
+  if (device_system::Share(text, fileName, bytes)) {
+    return;
+  }
+  const std::string folder = UserPicturesFolder();
+  if (folder.empty() || !ProbeFolderWritable(folder, true)) {
+    Notice(Utf8ToWide(text + " (the replay has no folder to go to)"));
+    return;
+  }
+  const std::string base = folder + "/" + fileName;
+  const size_t dot = base.rfind('.');
+  std::string path;
+  const int error = WriteFreshFile(
+      [&base, dot](int attempt) {
+        return attempt == 0 ? base : base.substr(0, dot) + " (" + std::to_string(attempt + 1) + ")" + base.substr(dot);
+      },
+      bytes, path);
+  if (error != 0) {
+    Notice(Utf8ToWide(text + " (the replay could not be written in " + folder + ": " + std::strerror(error) + ")"));
+    return;
+  }
+  Notice(Utf8ToWide(text + "; its replay: " + path));
+}
+
 uint32_t SdlHost::TickCount() { return static_cast<uint32_t>(SDL_GetTicks64()); }
 
 void SdlHost::Sleep(uint32_t milliseconds) {

@@ -73,6 +73,8 @@ class SdlHost final : public Host {
   AudioStream& Audio() override { return *audio_; }
   std::wstring PlayerDataFolder() const override;
   int SaveScreenshot(std::string_view png, std::string& path) override;
+  void Share(const std::string& text, const std::string& fileName, std::string_view bytes) override;
+  GameStart StartRequest() const override { return GameStart{options_.replayFile, options_.today}; }
 
  private:
   void Pump();

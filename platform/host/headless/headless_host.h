@@ -61,6 +61,9 @@ struct HeadlessConfig {
   // Folder of the executable, in the system's form; the executable is "tessarock" in it.
   std::string executableFolder = TESSAROCK_GAME_DIR;
   uint32_t startTick = 1000;
+  // The calendar clock's seconds since 1970 (UTC) when the device starts; it runs with the virtual
+  // clock. The default is 2026-12-21 12:00.
+  int64_t startUtcSeconds = 1797854400;
   // What taking the screen answers (0, result::kKitNo16BitDisplay, result::kKitMissingDisplayDriver).
   HRESULT openScreenResult = 0;
   bool keysOpen = true;              // false: taking the hardware buttons fails
@@ -76,10 +79,20 @@ struct HeadlessConfig {
   std::function<bool(const std::string& folder)> folderWritable{};
   // Where screenshots go (system form), each a new numbered file; empty: the device keeps none.
   std::string screenshotFolder{};
+  // What the game is asked to start with instead of the intro.
+  GameStart start{};
 };
 
 class HeadlessHost final : public Host {
  public:
+  // What the game offered the player to share.
+  struct SharedFile {
+    std::string text;
+    std::string fileName;
+    std::string bytes;
+  };
+  const std::vector<SharedFile>& Shared() const { return shared_; }
+
   explicit HeadlessHost(HeadlessConfig config = {});
   ~HeadlessHost() override;
   HeadlessHost(const HeadlessHost&) = delete;
@@ -91,6 +104,10 @@ class HeadlessHost final : public Host {
   void SetPlatformType(const std::wstring& type, bool queryFails = false);
   void SetExecutableFolder(const std::string& folder);
   void SetPlayerDataFolder(const std::string& folder) { config_.playerDataFolder = folder; }
+  // The calendar clock set to a moment (seconds since 1970, UTC); it runs on from there.
+  void SetUtcSeconds(int64_t seconds) {
+    config_.startUtcSeconds = seconds - static_cast<int64_t>((now_ - config_.startTick) / 1000);
+  }
   // The next TakeSurfacesLost answers true.
   void LoseSurfaces() { surfacesLost_ = true; }
   // Every later read of that file (its system path) opens it and then fails with the error, as a
@@ -150,6 +167,9 @@ class HeadlessHost final : public Host {
   void Notice(const std::wstring& text) override { notices_.push_back(text); }
   uint32_t TickCount() override { return now_; }
   void Sleep(uint32_t milliseconds) override { AdvanceTime(milliseconds); }
+  int64_t UtcSeconds() const override {
+    return config_.startUtcSeconds + static_cast<int64_t>((now_ - config_.startTick) / 1000);
+  }
   bool RegisterWindowClass(const std::wstring& className, WindowProc proc, bool doubleClicks) override;
   WindowHandle CreateMainWindow(const std::wstring& className, const std::wstring& title,
                                 void* createParameter) override;
@@ -180,6 +200,10 @@ class HeadlessHost final : public Host {
   std::wstring PlayerDataFolder() const override;
   bool FolderWritable(const std::wstring& folder, bool create) override;
   int SaveScreenshot(std::string_view png, std::string& path) override;
+  void Share(const std::string& text, const std::string& fileName, std::string_view bytes) override {
+    shared_.push_back(SharedFile{text, fileName, std::string(bytes)});
+  }
+  GameStart StartRequest() const override { return config_.start; }
 
  private:
   struct Timed {
@@ -190,6 +214,7 @@ class HeadlessHost final : public Host {
   void ReleaseDueMessages();
 
   HeadlessConfig config_;
+  std::vector<SharedFile> shared_;
   int32_t width_;
   int32_t height_;
   std::wstring platformType_;

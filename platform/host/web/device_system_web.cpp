@@ -49,8 +49,19 @@ EM_ASYNC_JS(int, WaitForPageEvent, (int timeoutMilliseconds), {
     timer = setTimeout(function() { end(0); }, timeoutMilliseconds);
   });
 });
+// The page offers the text to copy and the bytes to download.
+EM_JS(void, OfferPageShare, (const char* text, const char* fileName, const char* bytes, int length), {
+  if (Module["onShare"]) {
+    Module["onShare"](UTF8ToString(text), UTF8ToString(fileName), HEAPU8.slice(bytes, bytes + length));
+  }
+});
 // clang-format on
 }  // namespace
+
+bool Share(const std::string& text, const std::string& fileName, std::string_view bytes) {
+  OfferPageShare(text.c_str(), fileName.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+  return true;
+}
 
 void Prepare() {
   // Emscripten's C library formats a wide character past ASCII only in a UTF-8 locale; in the
