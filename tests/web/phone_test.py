@@ -201,7 +201,8 @@ class PhoneTest:
             g = self.game
             menu = self.to_menu()
             g.act_until(lambda: g.tap(*bt.START), g.changed_from(menu, (0, 0, 240, 240)), "START")
-            time.sleep(1.5)
+            # Past the main menu's leaving (its column staggers eight rows out) and GET READY's start.
+            time.sleep(3.0)
             playing = g.frame()
             if way != "closed while shown":
                 tab.evaluate(HIDE % "true")
