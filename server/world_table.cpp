@@ -1,5 +1,6 @@
 #include "server/world_table.h"
 
+#include <algorithm>
 #include <chrono>
 #include <nlohmann/json.hpp>
 
@@ -179,32 +180,62 @@ HttpResponse WorldTable::Route(const HttpRequest& request, const std::string& ad
   return response;
 }
 
+namespace {
+// An entry as JSON, written straight out (the same as EntryJson's, each text escaped by the JSON library).
+void WriteEntry(std::string& body, const ScoreEntry& entry) {
+  body += "{\"id\":" + std::to_string(entry.id) + ",\"rank\":" + std::to_string(entry.rank) +
+          ",\"name\":" + json(entry.name).dump(-1, ' ', false, json::error_handler_t::replace) +
+          ",\"score\":" + std::to_string(entry.score) + ",\"level\":" + std::to_string(entry.level) +
+          ",\"day\":" + json(entry.day).dump(-1, ' ', false, json::error_handler_t::replace) + "}";
+}
+}  // namespace
+
+std::shared_ptr<const WorldTable::TopTable> WorldTable::WriteTop(const std::string& day, bool today) {
+  // Taken before the store is asked: a score added meanwhile makes the table written here old at once.
+  const uint64_t added = added_.load();
+  std::vector<ScoreEntry> entries;
+  if (store_.Top(day, options_.top, entries) != StoreStatus::Ok) {
+    return nullptr;
+  }
+  auto written = std::make_shared<TopTable>();
+  written->day = day;
+  written->added = added;
+  written->at = std::chrono::steady_clock::now();
+  written->json.reserve(80 * entries.size() + 32);
+  for (const ScoreEntry& entry : entries) {
+    if (!written->ids.empty()) {
+      written->json += ",";
+    }
+    WriteEntry(written->json, entry);
+    written->ids.push_back(entry.id);
+  }
+  if (today) {
+    std::lock_guard<std::mutex> hold(today_mutex_);
+    today_ = written;
+  }
+  return written;
+}
+
 HttpResponse WorldTable::Table(const std::string& day, const std::string& query) {
   const int64_t id = QueryId(query);
   if (id < 0) {
     return Refusal(http::status::bad_request, "The only question here is ?id=N, a submission's number.");
   }
-  std::vector<ScoreEntry> entries;
-  if (store_.Top(day, options_.top, entries) != StoreStatus::Ok) {
+  // Today's table is the server's most asked answer: it is written once and kept until this
+  // server stores a score, or for a second, which is as old as another server's scores may show.
+  const bool today = day == UtcDayText(clock_.NowMs() / 1000);
+  std::shared_ptr<const TopTable> kept;
+  if (today) {
+    std::lock_guard<std::mutex> hold(today_mutex_);
+    kept = today_;
+  }
+  const bool fresh = kept && kept->day == day && kept->added == added_.load() &&
+                     std::chrono::steady_clock::now() - kept->at < std::chrono::seconds(1);
+  std::shared_ptr<const TopTable> table = fresh ? kept : WriteTop(day, today);
+  if (!table) {
     return Unavailable();
   }
-  // The table is the server's most asked answer: written straight out, not built as a tree
-  // first (the same JSON as EntryJson's, each text escaped by the JSON library).
-  std::string body = "{\"day\":" + json(day).dump() + ",\"entries\":[";
-  body.reserve(80 * entries.size() + 160);
-  auto write = [&body](const ScoreEntry& entry) {
-    body += "{\"id\":" + std::to_string(entry.id) + ",\"rank\":" + std::to_string(entry.rank) +
-            ",\"name\":" + json(entry.name).dump(-1, ' ', false, json::error_handler_t::replace) +
-            ",\"score\":" + std::to_string(entry.score) + ",\"level\":" + std::to_string(entry.level) +
-            ",\"day\":" + json(entry.day).dump(-1, ' ', false, json::error_handler_t::replace) + "}";
-  };
-  for (const ScoreEntry& entry : entries) {
-    if (&entry != &entries.front()) {
-      body += ",";
-    }
-    write(entry);
-  }
-  body += "]";
+  std::string you;
   if (id > 0) {
     ScoreEntry entry;
     const StoreStatus found = store_.Find(id, entry);
@@ -212,9 +243,22 @@ HttpResponse WorldTable::Table(const std::string& day, const std::string& query)
       return Unavailable();
     }
     if (found == StoreStatus::Ok && entry.day == day) {
-      body += ",\"you\":";
-      write(entry);
+      // A game ranked among the top that the kept table lacks was stored by another server since.
+      if (fresh && entry.rank <= options_.top &&
+          std::find(table->ids.begin(), table->ids.end(), entry.id) == table->ids.end() &&
+          !(table = WriteTop(day, today))) {
+        return Unavailable();
+      }
+      WriteEntry(you, entry);
     }
+  }
+  std::string body;
+  body.reserve(table->json.size() + you.size() + 64);
+  body += "{\"day\":" + json(day).dump() + ",\"entries\":[";
+  body += table->json;
+  body += "]";
+  if (!you.empty()) {
+    body += ",\"you\":" + you;
   }
   body += "}";
   HttpResponse response{http::status::ok, 11};
@@ -318,6 +362,7 @@ HttpResponse WorldTable::Submit(const HttpRequest& request, const std::string& a
   if (added == StoreStatus::Duplicate) {
     return JsonResponse(http::status::conflict, json{{"error", "This game is stored already."}, {"id", id}});
   }
+  added_.fetch_add(1);
   ScoreEntry entry;
   if (store_.Find(id, entry) != StoreStatus::Ok) {
     // Stored all the same: the answer says so without the rank.

@@ -6,8 +6,13 @@
 // address may submit only so often.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "server/http_server.h"
 #include "server/replay_check.h"
@@ -42,7 +47,17 @@ class WorldTable : public HttpHandler {
 
  private:
   HttpResponse Route(const HttpRequest& request, const std::string& address);
+  // A day's top entries written as JSON (without the brackets), and their ids.
+  struct TopTable {
+    std::string day;
+    std::string json;
+    std::vector<int64_t> ids;
+    uint64_t added = 0;  // added_ when it was read
+    std::chrono::steady_clock::time_point at;
+  };
   HttpResponse Table(const std::string& day, const std::string& query);
+  // The day's top from the store, kept as today's when today; nullptr when the store failed.
+  std::shared_ptr<const TopTable> WriteTop(const std::string& day, bool today);
   HttpResponse StoredReplay(const std::string& id);
   HttpResponse Submit(const HttpRequest& request, const std::string& address);
 
@@ -52,6 +67,9 @@ class WorldTable : public HttpHandler {
   const ServerClock& clock_;
   WorldTableOptions options_;
   SubmissionRate submission_rate_;
+  std::atomic<uint64_t> added_{0};  // scores this server has stored
+  std::mutex today_mutex_;
+  std::shared_ptr<const TopTable> today_;
   std::string policy_;
 };
 

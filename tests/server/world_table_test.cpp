@@ -25,6 +25,8 @@ TEST_P(WorldTableTest, ASubmissionIsRankedByItsCheckedScoreAndItsReplayIsKept) {
   EXPECT_EQ(stored["name"], "ANNA B");
   const int64_t id = stored["id"];
 
+  // Today's table as it was (the server keeps it written), then with the next score at once.
+  ASSERT_EQ(json::parse(Ask(http::verb::get, "/api/today").body())["entries"].size(), 1u);
   ASSERT_EQ(Submit(Submission("BO", TestReplay("2026-12-21", 3000, 4))).result(), http::status::created);
   answer = Ask(http::verb::get, "/api/today?id=" + std::to_string(id));
   ASSERT_EQ(answer.result(), http::status::ok);
@@ -153,6 +155,37 @@ TEST(SharedSubmissionLimit, ServersOnOnePostgresqlCountAnAddressOnce) {
   int64_t count = -1;
   EXPECT_EQ(first_store->Count(count), StoreStatus::Ok);
   EXPECT_EQ(count, burst + 2);
+  ServerLog::SetQuiet(false);
+}
+
+// A score stored by another server on the same database is in this one's table as soon as
+// its player asks with its id (the table kept for a second is written again for it).
+TEST(SharedTodaysTable, AScoreFromAnotherServerIsThereForItsPlayerAtOnce) {
+  ServerLog::SetQuiet(true);
+  const Database database("postgresql");
+  auto first_store = database.Open();
+  auto second_store = database.Open();
+  ASSERT_TRUE(first_store && second_store);
+  const Site site;
+  const TestReplayCheck check;
+  TestClock clock(kMorningMs);
+  WorldTable first(site, *first_store, &check, clock);
+  WorldTable second(site, *second_store, &check, clock);
+  const auto ask = [](WorldTable& table, http::verb method, const std::string& target, const std::string& body) {
+    HttpRequest request{method, target, 11};
+    request.body() = body;
+    request.prepare_payload();
+    return table.Handle(request, "192.0.2.3");
+  };
+  EXPECT_TRUE(json::parse(ask(first, http::verb::get, "/api/today", "").body())["entries"].empty());
+  const HttpResponse stored =
+      ask(second, http::verb::post, "/api/today", Submission("ELSE", TestReplay("2026-12-21", 77)));
+  ASSERT_EQ(stored.result(), http::status::created);
+  const int64_t id = json::parse(stored.body())["id"];
+  const json table = json::parse(ask(first, http::verb::get, "/api/today?id=" + std::to_string(id), "").body());
+  ASSERT_EQ(table["entries"].size(), 1u);
+  EXPECT_EQ(table["entries"][0]["id"], id);
+  EXPECT_EQ(table["you"]["rank"], 1);
   ServerLog::SetQuiet(false);
 }
 
