@@ -1,6 +1,7 @@
 // The entry point: the device options set up the desktop device, then the game application runs on it.
 #include "app/vask_app.h"
 #include "menus/screen_fit.h"
+#include "persist/save_location.h"
 #include "platform/host/desktop/run_device.h"
 
 namespace {
@@ -13,6 +14,9 @@ int RunGame() {
   // application object stands in: the framework only asks that there is one.
   static int instance = 0;
   const ApplicationConfig config = StandardApplicationConfig(&instance, L"Tessarock", kIconResource);
+  // The data file's folder is chosen, and claimed for this copy, before the window: the device's
+  // single-instance check then knows whether another copy already writes there.
+  ChosenSaveFolder();
   CVaskApp app(config);
   return static_cast<int>(app.Execute());
 }

@@ -19,6 +19,9 @@ struct Choice {
 
 Choice g_choice;
 
+// Beside the data file, the lock its one writer holds for the run.
+constexpr wchar_t kLockFileName[] = L"Tessarock.lock";
+
 std::wstring Shown(const host::Host& device, const std::wstring& folder) {
   return host::Utf8ToWide(device.NativePath(folder));
 }
@@ -45,12 +48,14 @@ const Choice& Chosen() {
   if (!installed && device.FolderWritable(gameFolder, false)) {
     g_choice.folder = SaveFolder::Game;
     g_choice.path = gameFolder;
+    device.ClaimSaveFolder(Join(g_choice.path, kLockFileName));
     return g_choice;
   }
   const std::wstring playerFolder = device.PlayerDataFolder();
   if (!playerFolder.empty() && device.FolderWritable(playerFolder, true)) {
     g_choice.folder = SaveFolder::Player;
     g_choice.path = playerFolder;
+    device.ClaimSaveFolder(Join(g_choice.path, kLockFileName));
     return g_choice;
   }
   g_choice.folder = SaveFolder::None;
@@ -69,7 +74,11 @@ const Choice& Chosen() {
 
 }  // namespace
 
-SaveFolder ChosenSaveFolder() { return Chosen().folder; }
+// A folder another copy holds is written by that copy alone: this one saves nothing there.
+SaveFolder ChosenSaveFolder() {
+  const Choice& choice = Chosen();
+  return host::CurrentHost().HoldsSaveFolder() ? choice.folder : SaveFolder::None;
+}
 
 std::wstring SaveFileToRead(const wchar_t* fileName) {
   const Choice& choice = Chosen();
@@ -83,7 +92,7 @@ std::wstring SaveFileToRead(const wchar_t* fileName) {
 
 std::wstring SaveFileToWrite(const wchar_t* fileName) {
   const Choice& choice = Chosen();
-  return choice.folder == SaveFolder::None ? std::wstring() : Join(choice.path, fileName);
+  return ChosenSaveFolder() == SaveFolder::None ? std::wstring() : Join(choice.path, fileName);
 }
 
 void ResetSaveLocationForTests() {

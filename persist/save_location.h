@@ -6,6 +6,10 @@
 // executable), the player's own folder takes over (Host::PlayerDataFolder), and
 // until the first save there an earlier file in the game folder is read as the starting point.
 // When neither takes files the player is told once, and the game plays on without saving.
+//
+// One copy writes a folder: the choice claims it through the host (Host::ClaimSaveFolder, a lock
+// file "Tessarock.lock" beside the data file) before anything there is read, and while another
+// copy holds it this one writes nothing there.
 #pragma once
 
 #include <string>
@@ -16,7 +20,9 @@ enum class SaveFolder {
   None,    // nowhere can be written: saves fail, reads come from the game folder
 };
 
-// The folder chosen for this run; the first call chooses it.
+// The folder chosen for this run; the first call chooses it (the entry point makes it before the
+// window, so the claim stands before the single-instance check). None while the host does not hold
+// the folder's lock.
 SaveFolder ChosenSaveFolder();
 
 // Where the data file of that name is read from and written to (design form, backslashes). With

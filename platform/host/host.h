@@ -140,6 +140,14 @@ class Host {
   // Replaces a file the game saves, whole or not at all (ReplaceFileWhole); 0, or why it failed
   // (an errno). The old file is left as it was when the new one cannot be written.
   virtual int SaveFile(const std::wstring& designPath, std::string_view content);
+  // One writer per data file. The save location names the lock file beside its data file once a
+  // run, before the file is first read (the entry point has it chosen before the window is made);
+  // the host takes that lock and holds it for the run, and a save is tried only while
+  // HoldsSaveFolder. The desktop's single-instance claim then stands on it: a copy that finds
+  // another holding it brings that one to the front, or says why and opens no window. A device
+  // with no other copies to share the folder with holds it always.
+  virtual void ClaimSaveFolder(const std::wstring& /*lockFile*/) {}
+  virtual bool HoldsSaveFolder() const { return true; }
   // Tells the player something the game cannot show on its own screens (a save that failed, a data
   // file left alone); the desktop writes it on standard error.
   virtual void Notice(const std::wstring& text);

@@ -15,6 +15,13 @@ class UniqueFd {
   UniqueFd& operator=(const UniqueFd&) = delete;
 
   int get() const { return fd_; }
+  // Closes the one held, if any, and holds this one.
+  void Reset(int fd) {
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
+    fd_ = fd;
+  }
   // Closes now and reports what close(2) said: a write is only known to have landed once it has.
   bool Close() {
     const int fd = fd_;

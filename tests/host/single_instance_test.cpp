@@ -1,9 +1,10 @@
 // Tests of the single-instance socket: finding the running copy, bringing it to the front, stale
-// sockets, and where the socket lives.
+// sockets, and where the socket lives; and of the data folder's lock.
 #include "platform/host/desktop/single_instance.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -15,15 +16,20 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/scoped_env.h"
+
 namespace {
 
 using Claimed = host::SingleInstance::Claimed;
+
+using test_support::ScopedEnv;
 
 class SingleInstanceTest : public testing::Test {
  protected:
@@ -92,27 +98,118 @@ TEST_F(SingleInstanceTest, TheSocketOfACopyThatDiedIsTakenOver) {
   EXPECT_TRUE(host::SingleInstance::AskRunning(path_, L"Tessarock"));
 }
 
-TEST_F(SingleInstanceTest, TheSocketLivesInTheRuntimeFolderOrInTmpWithTheUserId) {
-  const char* saved = std::getenv("XDG_RUNTIME_DIR");
-  const std::string previous = saved != nullptr ? saved : "";
-
-  setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
+TEST_F(SingleInstanceTest, TheSocketLivesInTheRuntimeFolderOrInAFolderOfTheUsersInTmp) {
+  const ScopedEnv runtimeSetting("XDG_RUNTIME_DIR", folder_.c_str());
+  const ScopedEnv tmpSetting("TMPDIR", folder_.c_str());
   EXPECT_EQ(host::SingleInstance::SocketPathFor(L"Tessarock WndCls"), folder_ + "/tessarock-Tessarock_WndCls.sock");
   // A class name cannot lead out of the folder.
   EXPECT_EQ(host::SingleInstance::SocketPathFor(L"../x/y"), folder_ + "/tessarock-.._x_y.sock");
 
-  const std::string inTmp = "/tmp/tessarock-" + std::to_string(getuid()) + "-Tessarock_WndCls.sock";
+  const std::string own = folder_ + "/tessarock-" + std::to_string(getuid());
+  const std::string inTmp = own + "/tessarock-Tessarock_WndCls.sock";
   unsetenv("XDG_RUNTIME_DIR");
   EXPECT_EQ(host::SingleInstance::SocketPathFor(L"Tessarock WndCls"), inTmp);
+  // Made for this user alone.
+  struct stat info;
+  ASSERT_EQ(lstat(own.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  EXPECT_EQ(info.st_uid, getuid());
   setenv("XDG_RUNTIME_DIR", (folder_ + "/missing").c_str(), 1);
   EXPECT_EQ(host::SingleInstance::SocketPathFor(L"Tessarock WndCls"), inTmp);
-  // Too long a name for a socket address is cut, never overrun.
-  EXPECT_LT(host::SingleInstance::SocketPathFor(std::wstring(300, L'a')).size(), sizeof(sockaddr_un{}.sun_path));
+  // Too long a name for a socket address is cut, never overrun, and stays in the folder.
+  const std::string cut = host::SingleInstance::SocketPathFor(std::wstring(300, L'a'));
+  EXPECT_LT(cut.size(), sizeof(sockaddr_un{}.sun_path));
+  EXPECT_EQ(cut.rfind(own + "/tessarock-aaa", 0), 0u) << cut;
+}
 
-  if (saved != nullptr) {
-    setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
-  } else {
-    unsetenv("XDG_RUNTIME_DIR");
+// What another user (or anyone) put under the /tmp folder's name first is never used: the place is
+// refused with a reason, and the game runs without it (the data folder's lock guards the files).
+TEST_F(SingleInstanceTest, AFallbackFolderThatIsNotTheUsersAloneIsRefused) {
+  const ScopedEnv runtimeSetting("XDG_RUNTIME_DIR", nullptr);
+  const ScopedEnv tmpSetting("TMPDIR", folder_.c_str());
+  const std::string own = folder_ + "/tessarock-" + std::to_string(getuid());
+  const std::string elsewhere = folder_ + "/elsewhere";
+  std::filesystem::create_directory(elsewhere);
+  std::filesystem::permissions(elsewhere, std::filesystem::perms::owner_all);
+  struct Squat {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Squat squats[] = {
+      {"a file", [&] { std::ofstream(own) << "taken"; }},
+      {"a link to a folder of the user's", [&] { std::filesystem::create_directory_symlink(elsewhere, own); }},
+      {"a folder others may enter",
+       [&] {
+         std::filesystem::create_directory(own);
+         std::filesystem::permissions(own, std::filesystem::perms::all);
+       }},
+      {"a folder of another user's",
+       [&] {
+         std::filesystem::create_directory(own);
+         std::filesystem::permissions(own, std::filesystem::perms::owner_all);
+         if (getuid() == 0) {
+           ASSERT_EQ(chown(own.c_str(), 65534, 65534), 0);
+         } else {
+           std::filesystem::permissions(own, std::filesystem::perms::all);  // as near as a user can come
+         }
+       }},
+  };
+  for (const Squat& squat : squats) {
+    SCOPED_TRACE(squat.what);
+    std::filesystem::remove_all(own);
+    squat.make();
+    std::string reason;
+    EXPECT_EQ(host::SingleInstance::SocketPathFor(L"Tessarock WndCls", &reason), "");
+    EXPECT_NE(reason.find(own), std::string::npos) << reason;
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << "nothing is made through the link";
+  }
+  std::filesystem::remove_all(own);
+}
+
+// The lock beside the data file: one holder at a time, whatever else the copies share, given up
+// with the holder's end; what is planted under its name is refused at once, never waited on.
+TEST_F(SingleInstanceTest, TheDataFolderLockHasOneHolderAndGoesWithItsEnd) {
+  using Taken = host::DataFolderLock::Taken;
+  const std::string lock = folder_ + "/Tessarock.lock";
+  auto first = std::make_unique<host::DataFolderLock>();
+  ASSERT_EQ(first->Take(lock), Taken::kHeld);
+  EXPECT_TRUE(first->Held());
+  host::DataFolderLock second;
+  std::string reason;
+  EXPECT_EQ(second.Take(lock, &reason), Taken::kBusy);
+  EXPECT_NE(reason.find("another copy"), std::string::npos) << reason;
+  EXPECT_FALSE(second.Held());
+  EXPECT_FALSE(second.WaitHeld(std::chrono::milliseconds(50)));
+  // A holder that ends lets a waiting copy in.
+  std::thread ending([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    first.reset();
+  });
+  EXPECT_TRUE(second.WaitHeld(std::chrono::seconds(10)));
+  ending.join();
+  EXPECT_TRUE(second.Held());
+
+  // A lock file left by a copy that died is simply taken again.
+  host::DataFolderLock third;
+  const std::string left = folder_ + "/left.lock";
+  { std::ofstream(left) << ""; }
+  EXPECT_EQ(third.Take(left), Taken::kHeld);
+
+  const std::string planted = folder_ + "/planted.lock";
+  const std::string target = folder_ + "/target";
+  const std::function<void()> plants[] = {
+      [&] { std::filesystem::create_symlink(target, planted); },
+      [&] { std::filesystem::create_directory(planted); },
+      [&] { ASSERT_EQ(mkfifo(planted.c_str(), 0600), 0); },
+  };
+  for (const auto& plant : plants) {
+    std::filesystem::remove_all(planted);
+    plant();
+    host::DataFolderLock copy;
+    EXPECT_EQ(copy.Take(planted, &reason), Taken::kFailed);
+    EXPECT_NE(reason.find(planted), std::string::npos) << reason;
+    EXPECT_FALSE(std::filesystem::exists(target)) << "nothing is made where a link points";
   }
 }
 
@@ -165,8 +262,6 @@ TEST_F(SingleInstanceTest, WhatIsNotThisUsersSocketIsNeverTakenOverAndTheCopyDoe
 }
 
 TEST_F(SingleInstanceTest, AnUnusableRuntimeFolderFallsBackToTmp) {
-  const char* saved = std::getenv("XDG_RUNTIME_DIR");
-  const std::string previous = saved != nullptr ? saved : "";
   const std::string runtime = folder_ + "/runtime";
   std::filesystem::create_directory(runtime);
   // Not this user's to write in (as root, a folder of another user's).
@@ -175,20 +270,14 @@ TEST_F(SingleInstanceTest, AnUnusableRuntimeFolderFallsBackToTmp) {
   } else {
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   }
-  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  const ScopedEnv runtimeSetting("XDG_RUNTIME_DIR", runtime.c_str());
+  const ScopedEnv tmpSetting("TMPDIR", folder_.c_str());
   const std::string path = host::SingleInstance::SocketPathFor(L"Tessarock probe WndCls");
-  EXPECT_EQ(path, "/tmp/tessarock-" + std::to_string(getuid()) + "-Tessarock_probe_WndCls.sock");
+  EXPECT_EQ(path, folder_ + "/tessarock-" + std::to_string(getuid()) + "/tessarock-Tessarock_probe_WndCls.sock");
   host::SingleInstance copy;
   EXPECT_EQ(copy.Claim(path, L"Tessarock probe", {}), Claimed::kTheOne);
   copy.Stop();
-  std::filesystem::remove(path + ".lock");
   std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-
-  if (saved != nullptr) {
-    setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
-  } else {
-    unsetenv("XDG_RUNTIME_DIR");
-  }
 }
 
 }  // namespace

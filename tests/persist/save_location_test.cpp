@@ -144,6 +144,28 @@ TEST_F(SaveLocationTest, ADeviceWithoutAPlayersFolderAndAReadOnlyGameFolderCanno
   EXPECT_NE(said.find(L"takes no new files, and there is no folder of the player's"), std::wstring::npos);
 }
 
+// One writer per folder: the chosen folder is claimed with a lock beside its data file, and while
+// another copy holds it this one reads as before but writes nothing there.
+TEST_F(SaveLocationTest, TheChosenFolderIsClaimedAndOneAnotherCopyHoldsIsNeverWritten) {
+  for (const bool gameWritable : {true, false}) {
+    SCOPED_TRACE(gameWritable ? "the game folder" : "the player's folder");
+    scoped_.reset();
+    StartDevice(gameWritable, true);
+    WriteGameFile("name1 = ANNA\n");
+    const std::string dataFile = gameWritable ? GameFile() : PlayerFile();
+    SettingsRecord record;
+    ASSERT_TRUE(LoadSettings(record, kLevelCount));
+    EXPECT_EQ(device_->ClaimedSaveFolder(), std::filesystem::path(dataFile).parent_path() / "Tessarock.lock");
+    device_->SetSaveFolderHeld(false);
+    EXPECT_EQ(ChosenSaveFolder(), SaveFolder::None);
+    EXPECT_FALSE(SaveSettings(record));
+    EXPECT_EQ(Read(GameFile()), "name1 = ANNA\n");
+    EXPECT_FALSE(std::filesystem::exists(PlayerFile()));
+    EXPECT_TRUE(device_->Notices().empty()) << "the device says why it gives way, once";
+    std::filesystem::remove_all(playerFolder_);
+  }
+}
+
 TEST_F(SaveLocationTest, TheChoiceIsMadeOnceARun) {
   StartDevice(true, true);
   SettingsRecord record;

@@ -25,6 +25,8 @@ namespace {
 // "bring to front" bit 0 can be told apart.
 constexpr WindowHandle kMainWindow = 2;
 constexpr WindowHandle kRunningCopyWindow = 4;
+// How long a copy waits for one that holds the data folder to end before giving way to it.
+constexpr int kSaveFolderWaitMilliseconds = 3000;
 
 constexpr intptr_t kKeyDownParam = 1;
 constexpr intptr_t kKeyUpParam = kKeyWasDownBit | 1 | (intptr_t{1} << 31);
@@ -218,8 +220,7 @@ WindowHandle SdlHost::CreateMainWindow(const std::wstring& className, const std:
     return 0;
   }
   // Never a second window unprotected: only the copy that holds the socket opens one.
-  if (!instance_.Listening() &&
-      (claimRefused_ || ClaimInstance(className, title) != SingleInstance::Claimed::kTheOne)) {
+  if (!theOne_ && (claimRefused_ || ClaimInstance(className, title) != SingleInstance::Claimed::kTheOne)) {
     return 0;
   }
   // Made once, with what its presentation needs: SDL would make it again for a renderer it lacks.
@@ -269,6 +270,7 @@ void SdlHost::DestroyMainWindow(WindowHandle window) {
   }
   hostWindow_.Destroyed();
   instance_.Stop();
+  theOne_ = false;
   presenter_.Detach();
   SDL_DestroyWindow(window_);
   window_ = nullptr;
@@ -478,7 +480,7 @@ void SdlHost::SetForegroundWindow(WindowHandle window) {
 }
 
 WindowHandle SdlHost::FindWindow(const std::wstring& className, const std::wstring& title) {
-  if (instance_.Listening()) {
+  if (theOne_) {
     return 0;
   }
   // Asking first and listening later let several copies starting together all find nobody: the
@@ -486,29 +488,64 @@ WindowHandle SdlHost::FindWindow(const std::wstring& className, const std::wstri
   return ClaimInstance(className, title) == SingleInstance::Claimed::kAnother ? kRunningCopyWindow : 0;
 }
 
+void SdlHost::ClaimSaveFolder(const std::wstring& lockFile) {
+  saveFolderClaimed_ = true;
+  saveFolderReason_.clear();
+  saveFolderTaken_ = saveFolder_.Take(NativePath(lockFile), &saveFolderReason_);
+}
+
 SingleInstance::Claimed SdlHost::ClaimInstance(const std::wstring& className, const std::wstring& title) {
-  const std::string socket = SingleInstance::SocketPathFor(className);
+  const auto refuse = [this](const std::string& reason) {
+    instance_.Stop();
+    saveFolder_.Release();
+    claimRefused_ = true;
+    std::fprintf(stderr, "tessarock: not starting: %s\n", reason.c_str());
+    return SingleInstance::Claimed::kRefused;
+  };
+  std::string placeReason;
+  const std::string socket = SingleInstance::SocketPathFor(className, &placeReason);
   const uint32_t toFront = toFrontEvent_;
   std::string reason;
-  const SingleInstance::Claimed claimed = instance_.Claim(
-      socket, title,
-      [toFront] {
-        if (toFront == 0) {
-          return;
-        }
-        SDL_Event event;
-        SDL_zero(event);
-        event.type = toFront;
-        SDL_PushEvent(&event);  // safe from any thread; wakes the message wait
-      },
-      &reason);
-  if (claimed == SingleInstance::Claimed::kAnother) {
-    runningCopySocket_ = socket;
-  } else if (claimed == SingleInstance::Claimed::kRefused) {
-    claimRefused_ = true;
-    std::fprintf(stderr, "tessarock: not starting, as it cannot make sure no other copy runs: %s\n", reason.c_str());
+  const SingleInstance::Claimed claimed =
+      !placeReason.empty() ? SingleInstance::Claimed::kRefused
+                           : instance_.Claim(
+                                 socket, title,
+                                 [toFront] {
+                                   if (toFront == 0) {
+                                     return;
+                                   }
+                                   SDL_Event event;
+                                   SDL_zero(event);
+                                   event.type = toFront;
+                                   SDL_PushEvent(&event);  // safe from any thread; wakes the message wait
+                                 },
+                                 &reason);
+  if (!placeReason.empty()) {
+    reason = placeReason;
   }
-  return claimed;
+  if (claimed == SingleInstance::Claimed::kAnother) {
+    // This copy only brings that one to the front; one that waits for the folder need not wait for it.
+    saveFolder_.Release();
+    runningCopySocket_ = socket;
+    return claimed;
+  }
+  // The data folder's lock is what keeps two copies off one file: without its socket a copy is
+  // only harder to bring to the front, so a socket place another user took stops nothing.
+  if (saveFolderClaimed_ && saveFolderTaken_ == DataFolderLock::Taken::kFailed) {
+    return refuse("cannot make sure no other copy uses its files: " + saveFolderReason_);
+  }
+  // A copy that is ending lets go in a moment; one that runs where its socket cannot be reached
+  // (another runtime folder) keeps it, and this copy gives way.
+  if (saveFolderClaimed_ && saveFolderTaken_ == DataFolderLock::Taken::kBusy &&
+      !saveFolder_.WaitHeld(std::chrono::milliseconds(kSaveFolderWaitMilliseconds))) {
+    return refuse(saveFolderReason_ + ", and its window cannot be reached from here");
+  }
+  // Without a claimed folder this copy writes nothing (HoldsSaveFolder), so it harms no one either.
+  if (claimed == SingleInstance::Claimed::kRefused) {
+    std::fprintf(stderr, "tessarock: a copy started later cannot bring this one to the front: %s\n", reason.c_str());
+  }
+  theOne_ = true;
+  return SingleInstance::Claimed::kTheOne;
 }
 
 void SdlHost::SetWindowIcon(WindowHandle window, const uint32_t* pixels, int32_t width, int32_t height) {

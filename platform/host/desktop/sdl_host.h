@@ -75,6 +75,8 @@ class SdlHost final : public Host {
   int SaveScreenshot(std::string_view png, std::string& path) override;
   void Share(const std::string& text, const std::string& fileName, std::string_view bytes) override;
   GameStart StartRequest() const override { return GameStart{options_.replayFile, options_.today}; }
+  void ClaimSaveFolder(const std::wstring& lockFile) override;
+  bool HoldsSaveFolder() const override { return saveFolder_.Held(); }
 
  private:
   void Pump();
@@ -110,7 +112,13 @@ class SdlHost final : public Host {
   bool stylusDown_ = false;
   SdlGamepads gamepads_;
   SingleInstance instance_;
+  // Held from the save location's claim to the end of the device, past the window's last save.
+  DataFolderLock saveFolder_;
+  DataFolderLock::Taken saveFolderTaken_ = DataFolderLock::Taken::kHeld;
+  bool saveFolderClaimed_ = false;
+  std::string saveFolderReason_;
   bool claimRefused_ = false;  // said once; the window is then never opened
+  bool theOne_ = false;        // claimed: this copy runs, with its socket or without
   std::string runningCopySocket_;
 };
 

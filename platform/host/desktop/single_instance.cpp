@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/host/own_file.h"
 #include "platform/host/unique_fd.h"
 #include "platform/host/utf8.h"
 
@@ -166,23 +167,106 @@ class ClaimLock {
   bool held_ = false;
 };
 
+// The /tmp place of this user's sockets: a folder made 0700 and used only while it is a real folder
+// of this user's that no one else may enter. /tmp is sticky, so once it is ours no one else can
+// rename or remove it; a name someone else took first is refused rather than trusted.
+std::string PlayerTempFolder(std::string* reason) {
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string base = tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp";
+  const std::string folder = base + "/tessarock-" + std::to_string(getuid());
+  if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+    Say(reason, "cannot make " + folder + " (" + std::strerror(errno) + ")");
+    return std::string();
+  }
+  struct stat info;
+  if (lstat(folder.c_str(), &info) != 0) {
+    Say(reason, "cannot look at " + folder + " (" + std::strerror(errno) + ")");
+    return std::string();
+  }
+  if (!S_ISDIR(info.st_mode) || info.st_uid != getuid() || (info.st_mode & 077) != 0) {
+    Say(reason, folder + " is not a folder of this user's alone");
+    return std::string();
+  }
+  return folder;
+}
+
 }  // namespace
 
-std::string SingleInstance::SocketPathFor(const std::wstring& className) {
-  const std::string name = FileSafe(className);
+DataFolderLock::Taken DataFolderLock::Take(const std::string& lockPath, std::string* reason) {
+  Release();
+  path_ = lockPath;
+  // Read-only is enough to lock it; never through a link, and never waiting on a FIFO or a device.
+  fd_.Reset(open(lockPath.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600));
+  if (fd_.get() < 0) {
+    Say(reason, "cannot open " + lockPath + " (" + std::strerror(errno) + ")");
+    return Taken::kFailed;
+  }
+  struct stat info;
+  if (fstat(fd_.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    Say(reason, lockPath + " is not a lock file");
+    fd_.Reset(-1);
+    return Taken::kFailed;
+  }
+  if (flock(fd_.get(), LOCK_EX | LOCK_NB) == 0) {
+    held_ = true;
+    return Taken::kHeld;
+  }
+  if (errno == EWOULDBLOCK || errno == EINTR) {
+    Say(reason,
+        "another copy of the game is using the files in " + FolderOf(lockPath) + " (it holds " + lockPath + ")");
+    return Taken::kBusy;
+  }
+  Say(reason, "cannot lock " + lockPath + " (" + std::strerror(errno) + ")");
+  fd_.Reset(-1);
+  return Taken::kFailed;
+}
+
+void DataFolderLock::Release() {
+  fd_.Reset(-1);
+  held_ = false;
+}
+
+bool DataFolderLock::WaitHeld(std::chrono::milliseconds most) {
+  if (held_ || fd_.get() < 0) {
+    return held_;
+  }
+  const auto deadline = std::chrono::steady_clock::now() + most;
+  while (flock(fd_.get(), LOCK_EX | LOCK_NB) != 0) {
+    if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > deadline) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  held_ = true;
+  return true;
+}
+
+std::string SingleInstance::SocketPathFor(const std::wstring& className, std::string* reason) {
+  const std::string name = "tessarock-" + FileSafe(className);
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   struct stat info;
   // The runtime folder only when this user may make the socket there; otherwise the /tmp place,
   // so a broken runtime folder never leaves the game without its one-copy guard.
   if (runtime != nullptr && runtime[0] == '/' && stat(runtime, &info) == 0 && S_ISDIR(info.st_mode) &&
       info.st_uid == getuid() && access(runtime, W_OK | X_OK) == 0) {
-    const std::string path = std::string(runtime) + "/tessarock-" + name + ".sock";
+    const std::string path = std::string(runtime) + "/" + name + ".sock";
     if (path.size() < sizeof(sockaddr_un{}.sun_path)) {
       return path;
     }
   }
-  std::string path = "/tmp/tessarock-" + std::to_string(getuid()) + "-" + name;
-  path.resize(std::min(path.size(), sizeof(sockaddr_un{}.sun_path) - 6));
+  const std::string folder = PlayerTempFolder(reason);
+  if (folder.empty()) {
+    return folder;
+  }
+  std::string path = folder + "/" + name;
+  // ".sock" and the lock's ".lock" after it still fit the socket address.
+  if (path.size() + 6 >= sizeof(sockaddr_un{}.sun_path)) {
+    if (folder.size() + 16 >= sizeof(sockaddr_un{}.sun_path)) {
+      Say(reason, "the folder " + folder + " is too long a place for a socket");
+      return std::string();
+    }
+    path.resize(sizeof(sockaddr_un{}.sun_path) - 6);
+  }
   return path + ".sock";
 }
 

@@ -1,12 +1,45 @@
 // SingleInstance: one running copy per user and window class, claimed atomically and brought to
-// the front through a Unix socket in the user's runtime folder (or in /tmp when that is unusable).
+// the front through a Unix socket in the user's runtime folder (or in a folder of the user's own in
+// /tmp when that is unusable); DataFolderLock: one copy writing a data folder, whatever its environment.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
 
+#include "platform/host/unique_fd.h"
+
 namespace host {
+
+// One writer per data folder: a lock file beside the data file, taken before the file is first read
+// and held until the copy ends. The lock goes with the process's last descriptor of it, so a copy
+// that dies, however, lets go of it; the file itself stays and is taken again by the next copy.
+class DataFolderLock {
+ public:
+  enum class Taken {
+    kHeld,    // this copy holds it
+    kBusy,    // another copy holds it now
+    kFailed,  // it cannot be taken (the reason says why)
+  };
+  DataFolderLock() = default;
+  DataFolderLock(const DataFolderLock&) = delete;
+  DataFolderLock& operator=(const DataFolderLock&) = delete;
+
+  // Without waiting. A folder that already holds a lock of this copy's gives it up first.
+  Taken Take(const std::string& lockPath, std::string* reason = nullptr);
+  // After kBusy: waits at most that long for the copy that holds it to let go (one that is ending).
+  bool WaitHeld(std::chrono::milliseconds most);
+  // This copy will not run after all: another may take the folder now.
+  void Release();
+  bool Held() const { return held_; }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+  UniqueFd fd_{-1};
+  bool held_ = false;
+};
 
 class SingleInstance {
  public:
@@ -18,8 +51,10 @@ class SingleInstance {
   };
 
   // The socket of a window class: in $XDG_RUNTIME_DIR when that is a folder this user may write,
-  // else in /tmp with the user id in the name.
-  static std::string SocketPathFor(const std::wstring& className);
+  // else in "tessarock-UID" under $TMPDIR or /tmp, a folder made 0700 and used only while it is
+  // this user's alone. Empty (with the reason) when there is neither: another user squatting the
+  // name can keep copies from finding each other there, never keep the game from starting.
+  static std::string SocketPathFor(const std::wstring& className, std::string* reason = nullptr);
 
   // Asks the copy listening on that socket whether its main window has this title.
   static bool AskRunning(const std::string& socketPath, const std::wstring& title);

@@ -116,6 +116,8 @@ class HeadlessHost final : public Host {
   // Every later save of that file (its system path) writes `bytesTaken` bytes of the new file and
   // then fails with the error, as a full (ENOSPC) or failing (EIO) disk does; 0 lets saves succeed.
   void InjectWriteError(const std::string& nativePath, int error, size_t bytesTaken = 0);
+  // Another copy holds the save folder's lock (false): from then on this one does not.
+  void SetSaveFolderHeld(bool held) { saveFolderHeld_ = held; }
 
   // Input, posted to the main window (or queued for it until it exists).
   void KeyDown(uint32_t key, bool autoRepeat = false);
@@ -147,6 +149,8 @@ class HeadlessHost final : public Host {
   const std::vector<std::wstring>& MessageBoxes() const { return messageBoxes_; }
   // Everything the program told the player through Notice, in order.
   const std::vector<std::wstring>& Notices() const { return notices_; }
+  // The lock file the save location claimed (system form).
+  const std::string& ClaimedSaveFolder() const { return claimedSaveFolder_; }
   WindowHandle MainWindow() const { return window_.Handle(); }
   bool WindowMinimised() const { return minimised_; }
   bool FullScreen() const { return fullScreen_; }
@@ -164,6 +168,9 @@ class HeadlessHost final : public Host {
   FileRead ReadFile(const std::wstring& designPath, size_t maxBytes, std::vector<uint8_t>& bytes,
                     FileOwner owner = FileOwner::kAnyone) override;
   int SaveFile(const std::wstring& designPath, std::string_view content) override;
+  // The device has no other copies: the claim is kept, and held unless a test says otherwise.
+  void ClaimSaveFolder(const std::wstring& lockFile) override { claimedSaveFolder_ = NativePath(lockFile); }
+  bool HoldsSaveFolder() const override { return !claimedSaveFolder_.empty() && saveFolderHeld_; }
   void Notice(const std::wstring& text) override { notices_.push_back(text); }
   uint32_t TickCount() override { return now_; }
   void Sleep(uint32_t milliseconds) override { AdvanceTime(milliseconds); }
@@ -243,6 +250,8 @@ class HeadlessHost final : public Host {
   std::vector<std::wstring> notices_;
   std::map<std::string, int> readErrors_;
   std::map<std::string, DiskRoom> writeErrors_;
+  std::string claimedSaveFolder_;
+  bool saveFolderHeld_ = true;
   FrameHook frameHook_;
   FrameHook idleHook_;
   HeadlessAudioStream audio_;
