@@ -85,6 +85,11 @@ CVaskApp::CVaskApp(const ApplicationConfig& config)
 
 CVaskApp::~CVaskApp() { appFont.reset(); }
 
+HRESULT CVaskApp::Execute() {
+  const HRESULT ended = CGapiApplication::Execute();
+  return result::Succeeded(ended) && TheErrorState().errorActive ? result::kFail : ended;
+}
+
 void CVaskApp::RestartFrameTimer() {
   if (Timer() != nullptr) {
     Timer()->Start(kGameFramesPerSecond);

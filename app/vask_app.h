@@ -25,6 +25,10 @@ class CVaskApp : public CGapiApplication {
   explicit CVaskApp(const ApplicationConfig& config);
   ~CVaskApp() override;
 
+  // A run that ends on the error screen ends in failure (E_FAIL), so whatever started the game can
+  // tell that it could not play; otherwise the framework's result.
+  HRESULT Execute() override;
+
   HRESULT CreateMemorySurfaces(CGapiDisplay* display, void* instance) override;
   // Also after a display reset: clears both loading flags, so "LOADING" shows again and the
   // resources are loaded again.

@@ -55,6 +55,8 @@ set(TESSAROCK_WEB_SKIPPED_TESTS
   "artwork_tests: they run the native artwork generator as a child process, which WebAssembly cannot start (the native suite checks the same files)"
   "SdlHostTest.TerminationSignalsBecomeTheCloseCommand: a page gets no termination signals, and emscripten's sigaction keeps no one-shot handler"
   "HostileDataFileTest.EveryKindOfFileLoadsAtOnceInLittleMemoryAndAnUnreadOneIsNeverWritten: it makes a FIFO and opens devices, which node's file system under emscripten cannot (the game folder in a browser holds only files the game wrote)"
+  "ImageLoadingTest.AnImageOfMode000IsToldAsUnreadable: as root it loads the image as nobody in a forked child, and WebAssembly has no processes to fork"
+  "FileWriteTest.TheNextSaveTakesAwayTheNewFilesAKilledSaveLeftAndNothingElse: it ages its files with utimensat, which emscripten's file system under node sets to times the clock cannot be compared with, and it holds a file locked, which emscripten's flock does not (a page has one writer, its Web Lock's)"
   "HostileAssetsTest.EveryLoaderAnswersAtOnceForAPipeADeviceOrAHugeFile: it makes a FIFO and opens devices, which node's file system under emscripten cannot (the data in a browser is a package the page unpacks)"
 )
 set(TESSAROCK_WEB_SKIPPED_FOLDERS "")

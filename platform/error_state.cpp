@@ -29,6 +29,7 @@ constexpr KitErrorText kKitErrorTexts[] = {
     {result::kOutOfMemory, L"out of menory with %ls", kFreeMemory},
     {result::kInvalidArgument, L"%ls has invalid parameters", kReinstall},
     {result::kKitFileNotFound, L"Bitmap %ls not found", kReinstall},
+    {result::kKitFileUnreadable, L"Bitmap %ls cannot be read", kReinstall},
     {result::kKitInvalidBitmap, L"%ls is an invalid bitmap", kFreeMemory},
     {result::kKitWrongSurfaceType, L"%ls has an invalid surface type", kReinstall},
     {result::kKitIncompatiblePrimary, L"%ls has an incompatible primary", kReinstall},

@@ -1,14 +1,18 @@
 // Writing the game's files: new files made exclusively, links followed only when they are the player's own.
 #include "platform/host/file_write.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <random>
+#include <string_view>
 
 #include "platform/host/unique_fd.h"
 
@@ -16,6 +20,10 @@ namespace host {
 namespace {
 
 constexpr int kMostNames = 100;
+// ".", eight and four hex digits, ".tmp": the tail UniqueNameBeside puts on the file's own name.
+constexpr size_t kTagLength = 1 + 12 + 4;
+// A new file younger than this may be one another writer has only just made, not yet locked.
+constexpr std::time_t kLeftOverSeconds = 2;
 
 bool WriteAll(int fd, std::string_view bytes, const DiskRoom& room) {
   size_t done = 0;
@@ -73,6 +81,58 @@ std::string UniqueNameBeside(const std::string& path) {
   return path + tag;
 }
 
+bool IsTagOf(std::string_view name, std::string_view base) {
+  if (name.size() != base.size() + kTagLength || name.substr(0, base.size()) != base || name[base.size()] != '.' ||
+      name.substr(name.size() - 4) != ".tmp") {
+    return false;
+  }
+  const std::string_view digits = name.substr(base.size() + 1, 12);
+  return std::all_of(digits.begin(), digits.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// One left-over new file of ours, looked at through the folder and never through a link: a regular
+// file of this user's, old enough, that no writer holds locked (every writer locks its new file
+// until it is renamed away), is a save that died before its rename.
+void RemoveIfLeftOver(int folder, const char* name, uid_t me, std::time_t now) {
+  struct stat seen;
+  if (::fstatat(folder, name, &seen, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(seen.st_mode) || seen.st_uid != me ||
+      now - seen.st_mtime < kLeftOverSeconds) {
+    return;
+  }
+  const UniqueFd fd(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat opened;
+  if (fd.get() < 0 || ::fstat(fd.get(), &opened) != 0 || opened.st_dev != seen.st_dev || opened.st_ino != seen.st_ino ||
+      ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+    return;
+  }
+  ::unlinkat(folder, name, 0);
+}
+
+// The new files of earlier saves of this file that never reached their rename (the process was
+// killed between): only names of our own pattern for this very file.
+void RemoveLeftOvers(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  const int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) {
+    return;
+  }
+  DIR* listing = ::fdopendir(folder);  // owns the descriptor from here
+  if (listing == nullptr) {
+    ::close(folder);
+    return;
+  }
+  const uid_t me = ::geteuid();
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = ::readdir(listing)) {
+    if (IsTagOf(entry->d_name, base)) {
+      RemoveIfLeftOver(::dirfd(listing), entry->d_name, me, now);
+    }
+  }
+  ::closedir(listing);
+}
+
 }  // namespace
 
 int ReplaceFileWhole(const std::string& nativePath, std::string_view content, DiskRoom room) {
@@ -92,6 +152,11 @@ int ReplaceFileWhole(const std::string& nativePath, std::string_view content, Di
   if (fd < 0) {
     return EEXIST;
   }
+  // Locked until it has been renamed away, so no other save's clean-up takes it for a left-over.
+  const UniqueFd held(::dup(fd));
+  if (held.get() >= 0) {
+    ::flock(held.get(), LOCK_EX);
+  }
   if (const int failure = FillNewFile(fd, temp, content, room); failure != 0) {
     return failure;
   }
@@ -103,6 +168,7 @@ int ReplaceFileWhole(const std::string& nativePath, std::string_view content, Di
   }
   // The new content is in place; without this the rename itself could be lost to a power cut.
   SyncFolderOf(target.path);
+  RemoveLeftOvers(target.path);
   return 0;
 }
 

@@ -22,7 +22,10 @@ struct DiskRoom {
 // Writes the content to a new file of a unique name in the folder of the file ResolveOwnFile gives
 // (made with O_CREAT | O_EXCL | O_NOFOLLOW, as mkstemp makes one), syncs it, renames it over that
 // file and syncs the folder, so a failure at any step (or the process dying) leaves the old file as
-// it was. The new file is taken away again on failure. Returns 0, or the errno of the step that failed.
+// it was. The new file is taken away again on failure. After a save, the new files of earlier saves
+// of the same file that a killed process left behind are taken away: names of that pattern only,
+// regular files of this user's, looked at without following links, and none another save still
+// holds (each holds its new file locked until the rename). Returns 0, or the errno of the step that failed.
 int ReplaceFileWhole(const std::string& nativePath, std::string_view content, DiskRoom room = {});
 
 // Writes the content to a file that does not exist yet (O_CREAT | O_EXCL | O_NOFOLLOW), synced; the

@@ -14,6 +14,8 @@ constexpr HRESULT kInvalidArgument = static_cast<HRESULT>(0x80070057u);
 
 // The graphics kit's own codes. The program compares only the ones it must.
 constexpr HRESULT kKitFileNotFound = static_cast<HRESULT>(0xC8660060u);
+// The file is there, but the system would not let it be opened or read (its mode, a failing disk).
+constexpr HRESULT kKitFileUnreadable = static_cast<HRESULT>(0xC8660062u);
 constexpr HRESULT kKitInvalidBitmap = static_cast<HRESULT>(0xC8660070u);
 constexpr HRESULT kKitWrongSurfaceType = static_cast<HRESULT>(0xC8660090u);
 constexpr HRESULT kKitIncompatiblePrimary = static_cast<HRESULT>(0xC86600A0u);

@@ -47,8 +47,9 @@ class CGapiSurface {
   CGapiSurface& operator=(const CGapiSurface&) = delete;
 
   // A surface of the image's size: PNG (by its signature), BMP ("BM") or otherwise JPEG.
-  // result::kKitFileNotFound when the file is missing, result::kKitInvalidBitmap when it is
-  // truncated, corrupt, unsupported or larger than 4096 x 4096. On failure the surface is empty.
+  // result::kKitFileNotFound when the file is missing, result::kKitFileUnreadable when it is there
+  // but cannot be read, result::kKitInvalidBitmap when it is truncated, corrupt, unsupported or
+  // larger than the game can need (DecodeImageFile). On failure the surface is empty.
   HRESULT CreateFromImageFile(const wchar_t* absolutePath);
   // A black surface, whatever the option (kCreateClearToBlack is the only one and the surface
   // is always cleared). Width and height 0 free the pixels.

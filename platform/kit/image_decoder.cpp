@@ -37,11 +37,12 @@ HRESULT DecodeImageFile(const wchar_t* path, DecodedImage& image) {
       return result::kOk;
     }
     case host::FileRead::kCut:
-    case host::FileRead::kReadError:
       return result::kKitInvalidBitmap;
+    case host::FileRead::kCannotOpen:
+    case host::FileRead::kReadError:
+      return result::kKitFileUnreadable;
     case host::FileRead::kMissing:
     case host::FileRead::kNotRegular:
-    case host::FileRead::kCannotOpen:
     case host::FileRead::kNotOwnLink:
       break;
   }

@@ -33,8 +33,9 @@ struct DecodedImage {
 };
 
 // Decodes the file at a design path (backslashes), mapped to the system's through the host.
-// result::kKitFileNotFound when the file cannot be opened or is no regular file (a FIFO or device
-// is never read); result::kKitInvalidBitmap when it cannot be read, is truncated, corrupt, of an
+// result::kKitFileNotFound when there is no file or no regular file (a FIFO or device is never
+// read); result::kKitFileUnreadable when the system will not open or read it (a mode of 000, a
+// failing disk); result::kKitInvalidBitmap when it is truncated, corrupt, of an
 // unsupported kind or too large (a file of more than 16 MB, or a picture ImageSizeAllowed refuses);
 // result::kOutOfMemory when its pixels would take the run's pictures past kImageMemoryBudget. On
 // success the image holds its lease of the budget. On failure the image is left empty.

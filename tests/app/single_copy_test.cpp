@@ -1,7 +1,7 @@
 // The real executable on the desktop host (SDL's dummy drivers): ten copies started at once, round
 // after round, leave exactly one running while the others find it and end with 0; copies that
 // cannot find each other's socket still never share a data file; another user's squat on the /tmp
-// place does not stop the game.
+// place does not stop the game; the error screen ends the run in failure.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -326,6 +326,20 @@ TEST(SingleCopyTest, AnotherUsersSquatOnTheTmpPlaceDoesNotStopTheGame) {
     ASSERT_EQ(lstat(place.c_str(), &squatted), 0);
     EXPECT_EQ(squatted.st_uid, 65534u);
   }
+}
+
+// A run that ends on the error screen ends in failure, so a launcher or a script can tell.
+TEST(SingleCopyTest, TheGameEndsInFailureAfterItsErrorScreen) {
+  const Scratch scratch("error");
+  const std::string program = scratch.GameCopy();
+  fs::remove(fs::path(program).parent_path() / "menu" / "font.png");
+  const std::string runtime = scratch.Folder("runtime", fs::perms::owner_all);
+  Copies copies;
+  const pid_t copy = copies.Start(program, {"XDG_RUNTIME_DIR=" + runtime});
+  ASSERT_TRUE(AnswersSoon(runtime + "/tessarock-Tessarock_WndCls.sock"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const int status = copies.Close(copy);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "status " << status;
 }
 
 }  // namespace

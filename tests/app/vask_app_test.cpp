@@ -608,7 +608,8 @@ TEST_F(VaskAppTest, AMissingFileShowsTheErrorScreenUntilAKeyIsReleased) {
     EXPECT_FALSE(run.App().QuitRequested());
     run.Host().KeyUp(run.Key(AppRunner::kStart));
   });
-  EXPECT_EQ(run.Execute(), 0);
+  // The run ended on the error screen: it could not play, and says so in its result.
+  EXPECT_EQ(run.Execute(), result::kFail);
   EXPECT_TRUE(run.App().QuitRequested());
 }
 
@@ -624,7 +625,7 @@ TEST_F(VaskAppTest, AStylusLiftEndsTheErrorScreenAndThePressDoesNot) {
     EXPECT_FALSE(run.App().QuitRequested());
     run.Host().StylusUp(120, 160);
   });
-  EXPECT_EQ(run.Execute(), 0);
+  EXPECT_EQ(run.Execute(), result::kFail);
   EXPECT_TRUE(run.App().QuitRequested());
 }
 
@@ -664,7 +665,7 @@ TEST_F(VaskAppTest, TheErrorScreenBreaksItsLinesAtSpacesToFitTheScreen) {
           EXPECT_LT(lowestInk, device.height);
           run.Host().KeyUp(run.Key(AppRunner::kStart));
         });
-    EXPECT_EQ(run.Execute(), 0);
+    EXPECT_EQ(run.Execute(), result::kFail);
   }
 }
 

@@ -1,14 +1,18 @@
 // Writes no planted link or file can turn elsewhere, and the rule for a player's own linked file.
 #include "platform/host/file_write.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -85,6 +89,78 @@ TEST_F(FileWriteTest, AFailedReplacementLeavesTheOldFileAndNoNewOne) {
   EXPECT_EQ(host::ReplaceFileWhole(File("Tessarock.dat"), std::string(5000, 'x'), host::DiskRoom{100, ENOSPC}), ENOSPC);
   EXPECT_EQ(Read(File("Tessarock.dat")), "old\n");
   EXPECT_EQ(Names(), std::vector<std::string>{"Tessarock.dat"});
+}
+
+// A save killed between making its new file and renaming it leaves that file behind under its unique
+// name; the next save of the same file takes such left-overs away, and nothing else.
+TEST_F(FileWriteTest, TheNextSaveTakesAwayTheNewFilesAKilledSaveLeftAndNothingElse) {
+  const std::string victim = File("victim");
+  Write(victim, "the victim's own bytes\n");
+  const auto aged = [](const std::string& path) {
+    const timespec old[2] = {{std::time(nullptr) - 60, 0}, {std::time(nullptr) - 60, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), old, AT_SYMLINK_NOFOLLOW), 0) << path;
+  };
+  const auto file = [&](const std::string& path) {
+    Write(path, "a save's first part");
+    aged(path);
+  };
+  int held = -1;
+  struct Entry {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    bool removed;
+  };
+  std::vector<Entry> entries = {
+      {"Tessarock.dat.0123abcd4567.tmp", file, true},
+      {"Tessarock.dat.fedcba987654.tmp", file, true},
+      // Just made: perhaps by a save of another process that has not locked it yet.
+      {"Tessarock.dat.89abcdef0123.tmp", [&](const std::string& p) { Write(p, "just made"); }, false},
+      // Old, but a save that runs still holds it.
+      {"Tessarock.dat.0123abcd4568.tmp",
+       [&](const std::string& p) {
+         file(p);
+         held = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+         ASSERT_EQ(flock(held, LOCK_EX), 0);
+       },
+       false},
+      {"Tessarock.dat.0123abcd4569.tmp",
+       [&](const std::string& p) {
+         fs::create_symlink(victim, p);
+         aged(p);
+       },
+       false},
+      {"Tessarock.dat.0123abcd456a.tmp",
+       [&](const std::string& p) {
+         fs::create_directory(p);
+         aged(p);
+       },
+       false},
+      {"desktop.conf.0123abcd4567.tmp", file, false},
+      {"Tessarock.dat.0123ABCD4567.tmp", file, false},
+      {"Tessarock.dat.0123abcd456.tmp", file, false},
+      {"Tessarock.dat.tmp", file, false},
+      {"Tessarock.dat.0123abcd4567.tmp.keep", file, false},
+      {"xTessarock.dat.0123abcd4567.tmp", file, false},
+  };
+  if (Root()) {
+    entries.push_back({"Tessarock.dat.0123abcd456b.tmp",
+                       [&](const std::string& p) {
+                         file(p);
+                         ASSERT_EQ(lchown(p.c_str(), kOtherUser, kOtherUser), 0);
+                       },
+                       false});
+  }
+  for (const Entry& entry : entries) {
+    entry.make(File(entry.name));
+  }
+  Write(File("Tessarock.dat"), "level = 1\n");
+  ASSERT_EQ(host::ReplaceFileWhole(File("Tessarock.dat"), "level = 3\n"), 0);
+  EXPECT_EQ(Read(File("Tessarock.dat")), "level = 3\n");
+  EXPECT_EQ(Read(victim), "the victim's own bytes\n");
+  for (const Entry& entry : entries) {
+    EXPECT_EQ(fs::exists(fs::symlink_status(File(entry.name))), !entry.removed) << entry.name;
+  }
+  ::close(held);
 }
 
 TEST_F(FileWriteTest, AFreshFileTakesTheNextNameWhateverIsThereAndNeverFollowsIt) {

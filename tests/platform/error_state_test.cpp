@@ -64,6 +64,7 @@ TEST_F(ErrorStateTest, EachKitResultHasItsMessageAndAdvice) {
       {result::kOutOfMemory, L"out of menory with a.png", L"Please free more memory on your PocketPC"},
       {result::kInvalidArgument, L"a.png has invalid parameters", L"Please reinstall the software"},
       {result::kKitFileNotFound, L"Bitmap a.png not found", L"Please reinstall the software"},
+      {result::kKitFileUnreadable, L"Bitmap a.png cannot be read", L"Please reinstall the software"},
       {result::kKitInvalidBitmap, L"a.png is an invalid bitmap", L"Please free more memory on your PocketPC"},
       {result::kKitWrongSurfaceType, L"a.png has an invalid surface type", L"Please reinstall the software"},
       {result::kKitIncompatiblePrimary, L"a.png has an incompatible primary", L"Please reinstall the software"},

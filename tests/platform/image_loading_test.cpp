@@ -3,7 +3,10 @@
 #include "platform/image_loading.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -69,6 +72,46 @@ TEST_F(ImageLoadingTest, AMissingImageIsReportedByItsRelativePathAndStillKeyed) 
   EXPECT_NE(Shown().find(L"Bitmap menu\\font.png not found"), std::wstring::npos);
   EXPECT_EQ(surface.Pixels(), nullptr);
   EXPECT_EQ(surface.ColourKey565(), kMagenta565);
+}
+
+// An image that is there but cannot be read is told as such: "not found" would send the player
+// looking for a file that is in its place.
+bool LoadsAsUnreadable() {
+  ResetErrorStateForTests();
+  CGapiSurface surface(nullptr);
+  return LoadImageFile(surface, L"menu\\font.png") == result::kKitFileUnreadable &&
+         std::wstring(TheErrorState().errorLine1) + TheErrorState().errorLine2 ==
+             L"Bitmap menu\\font.png cannot be read" &&
+         std::wstring(TheErrorState().errorAdvice) == L"Please reinstall the software" && surface.Pixels() == nullptr;
+}
+
+TEST_F(ImageLoadingTest, AnImageOnADiskThatFailsIsToldAsUnreadable) {
+  folder_.Write("menu/font.png", fixtures::PngRgba(2, 1, {0xFFFF00FFu, 0xFF00FF00u}));
+  device_.InjectReadError(folder_.File("menu/font.png"), EIO);
+  EXPECT_TRUE(LoadsAsUnreadable());
+}
+
+TEST_F(ImageLoadingTest, AnImageOfMode000IsToldAsUnreadable) {
+  folder_.Write("menu/font.png", fixtures::PngRgba(2, 1, {0xFFFF00FFu, 0xFF00FF00u}));
+  std::filesystem::permissions(folder_.File("menu/font.png"), std::filesystem::perms::none);
+  if (geteuid() != 0) {
+    EXPECT_TRUE(LoadsAsUnreadable());
+    return;
+  }
+  // The administrator reads it all the same, so as root the load runs as nobody.
+  for (const std::string& folder : {folder_.Path(), folder_.File("menu")}) {
+    std::filesystem::permissions(folder, std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
+  }
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const bool nobody = setgid(65534) == 0 && setuid(65534) == 0;
+    _exit(!nobody ? 2 : LoadsAsUnreadable() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2: could not become nobody; 1: not told as unreadable";
 }
 
 TEST_F(ImageLoadingTest, ACorruptImageIsReportedAndLeavesTheSurfaceEmpty) {

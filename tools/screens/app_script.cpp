@@ -136,7 +136,8 @@ bool AppScript::Run() {
   if (problem_.empty() && next_ < steps_.size()) {
     Fail("the program ended");
   }
-  if (problem_.empty() && result::Failed(exitCode_)) {
+  // A run that ends on the error screen fails by design; only an expected one is no fault.
+  if (problem_.empty() && result::Failed(exitCode_) && !(errorExpected_ && ErrorShown())) {
     Fail("the program failed");
   }
   return problem_.empty();
