@@ -1,8 +1,10 @@
 // The entry point: the device options set up the desktop device, then the game application runs on it.
+#include "app/send_today.h"
 #include "app/vask_app.h"
 #include "menus/screen_fit.h"
 #include "persist/save_location.h"
 #include "platform/host/desktop/run_device.h"
+#include "platform/host/desktop/world_table_client.h"
 
 namespace {
 
@@ -21,6 +23,15 @@ int RunGame() {
   return static_cast<int>(app.Execute());
 }
 
+// tessarock --send-today: the game's own replays file, the desktop's HTTP client.
+int SendToday(const std::string& url, const std::string& name) {
+  return SendTodaysBest(name, [&url](const TodaySending& sending, std::string& said) {
+    const host::WorldTableReply reply = host::SendToWorldTable(url, sending.name, sending.replay);
+    said = host::WorldTableReplyText(reply);
+    return reply.outcome == host::WorldTableReply::kStored || reply.outcome == host::WorldTableReply::kAlready;
+  });
+}
+
 }  // namespace
 
-int main(int argc, char** argv) { return host::RunDevice(argc, argv, RunGame, screen_fit::Problem); }
+int main(int argc, char** argv) { return host::RunDevice(argc, argv, RunGame, screen_fit::Problem, SendToday); }

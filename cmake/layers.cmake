@@ -60,7 +60,7 @@ tess_layer(fuzz USES tests ${tess_everything})
 # The outside libraries each have one home in the game's own layers (the tools, tests, benchmarks
 # and fuzz targets, which are not the game, may reach them too): for each, the regex of its header
 # names and the regex of the files allowed to include them.
-set(TESS_LIBRARIES sdl emscripten mikmod images server)
+set(TESS_LIBRARIES sdl emscripten mikmod images server curl json)
 set(TESS_LIBRARY_HEADERS_sdl "^SDL")
 set(TESS_LIBRARY_HOME_sdl "^platform/host/desktop/")
 set(TESS_LIBRARY_HEADERS_emscripten "^emscripten")
@@ -70,6 +70,12 @@ set(TESS_LIBRARY_HOME_mikmod "^sound/")
 set(TESS_LIBRARY_HEADERS_images "^(png|pngconf|jpeglib|jerror)\\.h$")
 set(TESS_LIBRARY_HOME_images "^platform/kit/image_(de|en)coder_")
 # The server's own libraries: HTTP (Boost), the databases, JSON and digests.
-set(TESS_LIBRARY_HEADERS_server "^(boost/|sqlite3\\.h$|libpq-fe\\.h$|nlohmann/|openssl/)")
+set(TESS_LIBRARY_HEADERS_server "^(boost/|sqlite3\\.h$|libpq-fe\\.h$|openssl/)")
 set(TESS_LIBRARY_HOME_server "^server/")
+# JSON: the server's, and the desktop's world table client reading the server's answer.
+set(TESS_LIBRARY_HEADERS_json "^nlohmann/")
+set(TESS_LIBRARY_HOME_json "^(server/|platform/host/desktop/world_table_client)")
+# HTTP out of the game: only the desktop's world table client (tessarock --send-today).
+set(TESS_LIBRARY_HEADERS_curl "^curl/")
+set(TESS_LIBRARY_HOME_curl "^platform/host/desktop/world_table_client")
 set(TESS_LIBRARY_FREE_FOLDERS tools/artwork tools/screens tests bench fuzz)

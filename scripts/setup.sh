@@ -8,6 +8,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libmikmod-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libfreetype-dev fonts-dejavu-core
+  libcurl4-openssl-dev nlohmann-json3-dev
 )
 if [ "${1:-all}" != "play" ]; then
   packages+=(

@@ -5,7 +5,9 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "app/send_today.h"
 #include "game/replay_player.h"
 #include "game/today_game.h"
 #include "persist/replay_store.h"
@@ -117,6 +119,41 @@ TEST_F(SharedGamesTest, TodaysGameKeepsItsOwnBestOutOfTheTableAndOffersItsReplay
     run.Close();
     EXPECT_EQ(run.Execute(), 0);
   }
+}
+
+// tessarock --send-today: the game sent is today's best as the replays file keeps it, under the
+// name given; yesterday's is still sent the next day, and two days on nothing is and the player is told.
+TEST_F(SharedGamesTest, SendingTodaysBestSendsTheGameTheReplaysFileKept) {
+  AppRunner run(folder_);
+  MenuManager& menus = run.Menus();
+  ToMainMenu(run);
+  PlayOneHitAndLose(run, menus.menuMain.todayButton);
+  run.WaitForScreen("the main menu", &menus.menuMain, [&] {
+    std::vector<TodaySending> sent;
+    const auto sender = [&sent](bool taken) {
+      return [&sent, taken](const TodaySending& sending, std::string& said) {
+        sent.push_back(sending);
+        said = taken ? "stored" : "refused";
+        return taken;
+      };
+    };
+    EXPECT_EQ(SendTodaysBest("ANNA", sender(true)), 0);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].name, "ANNA");
+    EXPECT_EQ(sent[0].day, 20261221u);
+    EXPECT_EQ(sent[0].score, menus.TodayBest(20261221));
+    ReplayRecord replay;
+    ASSERT_EQ(DecodeReplay(sent[0].replay, replay), ReplayDecodeResult::Ok);
+    EXPECT_TRUE(PlayReplay(replay).reachedEnd);
+    EXPECT_EQ(SendTodaysBest("ANNA", sender(false)), 1) << "a refusal is a failed run";
+    run.Host().SetUtcSeconds(run.Host().UtcSeconds() + 24 * 3600);
+    EXPECT_EQ(SendTodaysBest("ANNA", sender(true)), 0);
+    run.Host().SetUtcSeconds(run.Host().UtcSeconds() + 24 * 3600);
+    EXPECT_EQ(SendTodaysBest("ANNA", sender(true)), 1);
+    EXPECT_EQ(sent.size(), 3u) << "nothing is sent without a game of today or yesterday";
+  });
+  run.Close();
+  EXPECT_EQ(run.Execute(), 0);
 }
 
 TEST_F(SharedGamesTest, ARowOfTheTableKeepsItsReplayAcrossARestartAndPlaysItBack) {

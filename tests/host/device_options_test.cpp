@@ -61,6 +61,10 @@ TEST(DeviceOptionsTest, EachOptionSetsItsPartOfTheDevice) {
   EXPECT_TRUE(Parse({"--today"}).options.today);
   EXPECT_EQ(Parse({"--replay", "my game.replay"}).options.replayFile, "my game.replay");
   EXPECT_EQ(Parse({"--replay=/tmp/a=b.replay"}).options.replayFile, "/tmp/a=b.replay");
+  // Sending today's game: the address and the name are taken as given here and checked where they are used.
+  const auto sending = Parse({"--send-today", "https://example.org/", "--name=ANNA B"}).options;
+  EXPECT_EQ(sending.sendToday, "https://example.org/");
+  EXPECT_EQ(sending.name, "ANNA B");
 }
 
 TEST(DeviceOptionsTest, AnythingNotUnderstoodIsRefusedWithAReasonAndChangesNothing) {
@@ -80,6 +84,9 @@ TEST(DeviceOptionsTest, AnythingNotUnderstoodIsRefusedWithAReasonAndChangesNothi
       {"--replay"},
       {"--replay="},
       {"--today=yes"},
+      {"--send-today"},
+      {"--send-today="},
+      {"--name"},
       {"x320"},
       {"240x"},
       {"--size", "99999999999x1"},
@@ -100,7 +107,7 @@ TEST(DeviceOptionsTest, AnythingNotUnderstoodIsRefusedWithAReasonAndChangesNothi
 TEST(DeviceOptionsTest, HelpNamesEveryOption) {
   const std::string help = host::DeviceOptionsHelp("tessarock", "  This copy: /games/Tessarock.dat\n");
   for (const char* option : {"--size", "--pocketpc", "--smartphone", "--scale", "--smooth", "--no-smooth", "--today",
-                             "--replay", "--help", "--version"}) {
+                             "--replay", "--send-today", "--name", "--help", "--version"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
   EXPECT_NE(help.find("F12"), std::string::npos) << "and the keys";

@@ -50,7 +50,8 @@ bool ParseDeviceOptions(int argc, const char* const* argv, DeviceOptions& option
       arg.resize(eq);
       hasValue = true;
     }
-    const bool takesValue = arg == "--size" || arg == "-s" || arg == "--scale" || arg == "--replay";
+    const bool takesValue = arg == "--size" || arg == "-s" || arg == "--scale" || arg == "--replay" ||
+                            arg == "--send-today" || arg == "--name";
     if (takesValue && !hasValue) {
       if (i + 1 >= argc || argv[i + 1] == nullptr) {
         error = "option " + arg + " needs a value";
@@ -77,6 +78,13 @@ bool ParseDeviceOptions(int argc, const char* const* argv, DeviceOptions& option
       parsed.replayFile = value;
     } else if (arg == "--today") {
       parsed.today = true;
+    } else if (arg == "--send-today" || arg == "--name") {
+      // Checked where they are used (the world table's client), like the address the server answers at.
+      if (value.empty()) {
+        error = "option " + arg + (arg == "--name" ? " needs a name" : " needs the world table's address");
+        return false;
+      }
+      (arg == "--name" ? parsed.name : parsed.sendToday) = value;
     } else if (arg == "--pocketpc") {
       parsed.platformType = L"PocketPC";
       parsed.deviceGiven = true;
@@ -134,6 +142,11 @@ std::string DeviceOptionsHelp(const std::string& program, const std::string& fil
          "                   replay is written where screenshots go\n"
          "  --replay FILE    watch a replay (a game of any edition) instead of the intro;\n"
          "                   says on standard error whether it reached its recorded field\n"
+         "  --send-today URL send today's best game (from --today) to the world table of\n"
+         "                   the server at URL (such as https://example.org/) and start\n"
+         "                   nothing; the server plays it through and says its place\n"
+         "  --name NAME      the name it is sent under: 1 to 8 of A-Z and space (default:\n"
+         "                   the login name in capitals, when it is one)\n"
          "  -h, --help       show this text and start nothing\n"
          "  --version        say the version and start nothing\n"
          "\n"

@@ -19,6 +19,8 @@ struct DeviceOptions {
   bool version = false;                     // --version: say the version and start nothing
   std::string replayFile;                   // --replay FILE: watch a replay instead of the intro
   bool today = false;                       // --today: today's game instead of the intro
+  std::string sendToday;                    // --send-today URL: send today's best game there, start nothing
+  std::string name;                         // --name NAME: the name it is sent under
 };
 
 constexpr int32_t kMinScreenSide = 32;

@@ -12,9 +12,15 @@ namespace host {
 // else why not.
 using ScreenSizeCheck = std::function<std::string(int32_t width, int32_t height)>;
 
+// --send-today: sends today's best game to the world table at url (checked) under name (checked),
+// with the device installed but no window and no sound; returns the exit code.
+using SendToday = std::function<int(const std::string& url, const std::string& name)>;
+
 // Returns the game's exit code; 0 after --help; 2 (with the reason on standard error) for options
-// it does not understand or a screen size the check refuses. runGame is called with the device
-// installed and the host live.
-int RunDevice(int argc, char** argv, const std::function<int()>& runGame, const ScreenSizeCheck& checkSize = {});
+// it does not understand, a screen size the check refuses, or a world table's address or name that
+// is not one. runGame is called with the device installed and the host live; with --send-today,
+// sendToday is called instead.
+int RunDevice(int argc, char** argv, const std::function<int()>& runGame, const ScreenSizeCheck& checkSize = {},
+              const SendToday& sendToday = {});
 
 }  // namespace host
