@@ -57,6 +57,7 @@ set(TESSAROCK_WEB_SKIPPED_TESTS
   "HostileDataFileTest.EveryKindOfFileLoadsAtOnceInLittleMemoryAndAnUnreadOneIsNeverWritten: it makes a FIFO and opens devices, which node's file system under emscripten cannot (the game folder in a browser holds only files the game wrote)"
   "ImageLoadingTest.AnImageOfMode000IsToldAsUnreadable: as root it loads the image as nobody in a forked child, and WebAssembly has no processes to fork"
   "FileWriteTest.TheNextSaveTakesAwayTheNewFilesAKilledSaveLeftAndNothingElse: it ages its files with utimensat, which emscripten's file system under node sets to times the clock cannot be compared with, and it holds a file locked, which emscripten's flock does not (a page has one writer, its Web Lock's)"
+  "ReplayStoreTest.AHostileFileLoadsAtOnceInLittleMemoryAndOneThatCannotBeReadIsNeverWritten: it makes a FIFO and opens devices, which node's file system under emscripten cannot (the game folder in a browser holds only files the game wrote)"
   "HostileAssetsTest.EveryLoaderAnswersAtOnceForAPipeADeviceOrAHugeFile: it makes a FIFO and opens devices, which node's file system under emscripten cannot (the data in a browser is a package the page unpacks)"
 )
 set(TESSAROCK_WEB_SKIPPED_FOLDERS "")

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "persist/save_location.h"
+#include "persist/settings_file.h"
 #include "platform/host/file_read.h"
 #include "platform/host/host.h"
 #include "platform/host/utf8.h"
@@ -14,6 +15,8 @@ namespace {
 constexpr char kMark[4] = {'T', 'S', 'R', 'S'};
 constexpr uint8_t kFormat = 1;
 constexpr size_t kNameBytes = 64;  // a name's UTF-8 bytes, at most
+// A row's name as the table keeps it: the replay is found again by it.
+constexpr size_t kNameCharacters = SettingsRecord::kNameLength - 1;
 
 enum EntryKind : uint8_t { kBest = 1, kToday = 2, kSuspended = 3 };
 
@@ -55,7 +58,7 @@ std::string EncodeReplayStore(const ReplayStoreRecord& store) {
   out.push_back(static_cast<char>(kFormat));
   for (size_t i = 0; i < store.best.size() && i < ReplayStoreRecord::kBestGames; ++i) {
     const BestGameReplay& b = store.best[i];
-    const std::string name = host::WideToUtf8(b.name).substr(0, kNameBytes);
+    const std::string name = host::WideToUtf8(b.name.substr(0, kNameCharacters));
     const std::string replay = Replay(b.replay);
     if (replay.empty()) {
       continue;
@@ -104,10 +107,14 @@ bool DecodeReplayStore(std::string_view bytes, ReplayStoreRecord& store) {
     ReplayRecord replay;
     if (kind == kBest && store.best.size() < ReplayStoreRecord::kBestGames && !payload.empty()) {
       const size_t nameLength = static_cast<uint8_t>(payload[0]);
-      if (nameLength <= kNameBytes && payload.size() >= 1 + nameLength + 4 &&
+      const std::string name = payload.size() >= 1 + nameLength ? std::string(payload.substr(1, nameLength)) : "";
+      const std::wstring wide = host::Utf8ToWide(name);
+      // A name no table row could have (too long, or not UTF-8) belongs to no row.
+      if (nameLength <= kNameBytes && payload.size() >= 1 + nameLength + 4 && wide.size() <= kNameCharacters &&
+          host::WideToUtf8(wide) == name &&
           DecodeReplay(payload.substr(1 + nameLength + 4), replay) == ReplayDecodeResult::Ok) {
         BestGameReplay b;
-        b.name = host::Utf8ToWide(std::string(payload.substr(1, nameLength)));
+        b.name = wide;
         b.score = static_cast<int32_t>(static_cast<uint32_t>(Get(payload, 1 + nameLength, 4)));
         b.replay = std::move(replay);
         store.best.push_back(std::move(b));

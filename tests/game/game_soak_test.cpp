@@ -43,6 +43,9 @@ struct SoakFigures {
   int32_t merges = 0;
   // Games that ended and whose replay played back through the rules core to the same field.
   int32_t replaysChecked = 0;
+  // Their replays' encoded bytes and frames: what a replay of a real game costs to keep or send.
+  int64_t replayBytes = 0;
+  int64_t replayFrames = 0;
   // Every group's points, and the scores the games stood at when they ended or were suspended.
   int64_t points = 0;
   int64_t endScores = 0;
@@ -52,10 +55,13 @@ void Report(const char* what, const SoakFigures& f) {
   std::printf(
       "soak %s: %lld frames, %d games, %d levels completed (highest level %d), %d groups, %d misses, %d lines, "
       "%d merges, %d suspended, %d continued, %d game overs, %d turns, %lld points, %lld end scores, %d replays "
-      "played back\n",
+      "played back (%lld bytes for %lld frames: %.0f bytes per ten minutes)\n",
       what, static_cast<long long>(f.frames), f.games, f.levelsCompleted, f.highestLevel + 1, f.groupsHit, f.misses,
       f.linesRisen, f.merges, f.suspended, f.continued, f.gameOvers, f.turns, static_cast<long long>(f.points),
-      static_cast<long long>(f.endScores), f.replaysChecked);
+      static_cast<long long>(f.endScores), f.replaysChecked, static_cast<long long>(f.replayBytes),
+      static_cast<long long>(f.replayFrames),
+      f.replayFrames > 0 ? static_cast<double>(f.replayBytes) * (24.0 * 600.0) / static_cast<double>(f.replayFrames)
+                         : 0.0);
 }
 
 constexpr int64_t kFramesEach = 50000;
@@ -154,6 +160,8 @@ class GameSoak : public GameFixture {
     EXPECT_TRUE(outcome.reachedEnd) << outcome.problem << " (game " << figures.games << ", frame " << frame_ << ")";
     EXPECT_EQ(outcome.score, game().Core().Score());
     ++figures.replaysChecked;
+    figures.replayBytes += static_cast<int64_t>(EncodeReplay(recorder.Replay()).size());
+    figures.replayFrames += recorder.Replay().frames;
   }
 
   int Roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
