@@ -10,6 +10,9 @@ play="$2"
 id="$3"
 what="${4:-install}"
 
+# A run of the built game leaves its lock beside the data file; it is the player's, never installed.
+[ -e "$build/Tessarock/Tessarock.lock" ] || touch "$build/Tessarock/Tessarock.lock"
+
 tmp="$(mktemp -d)"
 trap 'chmod -R u+w "$tmp" 2>/dev/null; rm -rf "$tmp"' EXIT
 fail() {
@@ -39,7 +42,7 @@ if [ "$what" = deb ]; then
            ./usr/share/man/man6/tessarock.6.gz; do
     grep -q " $f\( \|$\)" <<<"$contents" || fail "$f is not in the package"
   done
-  grep -q "Tessarock.dat" <<<"$contents" && fail "the package carries a data file"
+  grep -qE "Tessarock\.(dat|lock|replays)" <<<"$contents" && fail "the package carries a player's file"
   # What a distribution would ask of it: no error from lintian, pedantic tags shown.
   need lintian
   lintian --pedantic "$deb" >"$tmp/lintian.log" 2>&1 || true
@@ -60,7 +63,7 @@ for f in games/tessarock lib/games/tessarock/tessarock lib/games/tessarock/menu/
   [ -e "$prefix/$f" ] || fail "$f was not installed"
 done
 [ -L "$prefix/games/tessarock" ] || fail "games/tessarock is not a link to the game folder's executable"
-[ -e "$prefix/lib/games/tessarock/Tessarock.dat" ] && fail "a data file was installed"
+ls "$prefix/lib/games/tessarock" | grep -q '^Tessarock\.' && fail "a player's file was installed"
 for size in 16 22 24 32 48 64 128 256; do
   icon="$prefix/share/icons/hicolor/${size}x${size}/apps/tessarock.png"
   file "$icon" | grep -q "PNG image data, $size x $size" || fail "no $size x $size icon: $(file "$icon")"
@@ -93,7 +96,7 @@ kill -TERM "$pid"
 status=0
 wait "$pid" || status=$?
 [ "$status" -eq 0 ] || { cat "$tmp/stderr"; fail "the installed game ended with $status"; }
-[ -e "$prefix/lib/games/tessarock/Tessarock.dat" ] && fail "the installed game wrote into its own folder"
+ls "$prefix/lib/games/tessarock" | grep -q '^Tessarock\.' && fail "the installed game wrote into its own folder"
 
 "$play" "$prefix/lib/games/tessarock" "$player" || fail "the scripted game on the installed copy"
 echo "installed copy in $prefix: started, played and saved in $player"
