@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "game/level_table.h"
+#include "game/game_core.h"
 #include "persist/save_location.h"
 #include "persist/settings_file.h"
 #include "platform/host/headless/headless_host.h"
@@ -45,8 +45,13 @@ void Make(const std::string& path, Kind kind) {
   if (kind == kOwnFile) {
     // The defaults with a suspended game: the largest kind of file the game writes.
     SettingsRecord record;
-    static_cast<void>(LoadSettings(record, kLevelCount));
+    static_cast<void>(LoadSettings(record, GameCore::SuspendRules()));
     record.gameSaved = true;
+    record.savedNextLineTimeout = 8;
+    record.savedNewBlocks = L"15,";
+    for (int k = 0; k < 15; ++k) {
+      record.savedNewBlocks += L"0,0,0,0,0,3,";
+    }
     static_cast<void>(SaveSettings(record));
   }
 }
@@ -63,7 +68,7 @@ void BM_LoadDataFile(benchmark::State& state, Kind kind) {
   Make(folder + "/Tessarock.dat", kind);
   for (auto _ : state) {
     SettingsRecord record;
-    benchmark::DoNotOptimize(ReadSettingsFile(record, kLevelCount));
+    benchmark::DoNotOptimize(ReadSettingsFile(record, GameCore::SuspendRules()));
   }
   ResetSaveLocationForTests();
   fs::remove_all(folder);

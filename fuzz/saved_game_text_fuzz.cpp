@@ -1,5 +1,5 @@
-// Fuzz target: the suspended game's text forms. Any bytes decode to values in range, and what
-// they decode to encodes and decodes again to the same record.
+// Fuzz target: the suspended game's text forms. Any bytes decode to values in range or are refused
+// whole, and what they decode to encodes and decodes again to the same record.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -14,19 +14,29 @@ constexpr int32_t kLineBlocks = 15;
 
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
+// A grid is read whole or not at all, and what is read is the game's and comes back the same.
 void CheckGrid(const std::string& text) {
   int32_t grid[SettingsRecord::kGridCells];
   for (int32_t& cell : grid) {
     cell = -1;
   }
-  DecodeGrid(text, grid);
+  if (!ReadGrid(text, grid)) {
+    for (const int32_t cell : grid) {
+      if (cell != -1) {
+        std::abort();
+      }
+    }
+    return;
+  }
   for (const int32_t cell : grid) {
     if (cell < -1 || cell > 3) {
       std::abort();
     }
   }
   int32_t again[SettingsRecord::kGridCells];
-  DecodeGrid(Narrow(EncodeGrid(grid)), again);
+  if (!ReadGrid(Narrow(EncodeGrid(grid)), again)) {
+    std::abort();
+  }
   for (int k = 0; k < SettingsRecord::kGridCells; ++k) {
     if (again[k] != grid[k]) {
       std::abort();
@@ -54,12 +64,26 @@ void CheckWaitingLine(const std::wstring& text) {
   }
 }
 
+// The strict reading takes only a line the game could write, and that line again from its encoding.
+void CheckStrictWaitingLine(const std::wstring& text) {
+  std::vector<WaitingBlockRecord> line;
+  if (!ReadWaitingLine(text, kLineBlocks, line)) {
+    return;
+  }
+  std::vector<WaitingBlockRecord> again;
+  if (line.size() > static_cast<size_t>(kLineBlocks) || !ReadWaitingLine(EncodeWaitingLine(line), kLineBlocks, again) ||
+      again != line) {
+    std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   CheckGrid(bytes);
   CheckWaitingLine(codepage::AnsiToWide(bytes));
+  CheckStrictWaitingLine(codepage::AnsiToWide(bytes));
   DecodeSavedNumber(codepage::AnsiToWide(bytes));
   return 0;
 }

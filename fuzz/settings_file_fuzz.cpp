@@ -1,9 +1,11 @@
-// Fuzz target: LoadSettings on any "Tessarock.dat"; every loaded value stays within its range.
+// Fuzz target: LoadSettings on any "Tessarock.dat"; every loaded value stays within its range, and a suspended
+// game is kept only as the rules allow it, and then read back the same after a save.
 #include <cstdint>
 #include <cstdlib>
 #include <cwchar>
 
 #include "fuzz/persist_fuzz_folder.h"
+#include "game/game_core.h"
 #include "game/level_table.h"
 #include "persist/settings_file.h"
 
@@ -25,6 +27,11 @@ void CheckRanges(const SettingsRecord& r) {
       std::abort();
     }
   }
+  // A game kept is one the rules could have left, never one mended into range.
+  if (r.gameSaved && (r.savedScore < 0 || r.savedLines < 0 || r.savedNextLineTimeout < 1 || r.savedNextLineIndex < 0 ||
+                      r.savedNextLineIndex >= r.savedNextLineTimeout)) {
+    std::abort();
+  }
 }
 
 }  // namespace
@@ -35,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Any bytes are either the game's values or, with not one key of ours in them, no file at all.
   SettingsRecord loaded;
-  if (ReadSettingsFile(loaded, kLevelCount).state == SettingsLoad::kUnreadable) {
+  const SettingsLoad read = ReadSettingsFile(loaded, GameCore::SuspendRules());
+  if (read.state == SettingsLoad::kUnreadable || (!read.droppedGame.empty() && loaded.gameSaved)) {
     std::abort();
   }
   CheckRanges(loaded);
@@ -45,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();
   }
   SettingsRecord again;
-  if (!LoadSettings(again, kLevelCount)) {
+  if (!LoadSettings(again, GameCore::SuspendRules())) {
     std::abort();
   }
   CheckRanges(again);
@@ -55,7 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               again.savedState == loaded.savedState && again.savedLines == loaded.savedLines &&
               again.savedInTrouble == loaded.savedInTrouble && again.savedLayout == loaded.savedLayout &&
               again.savedLevelTable == loaded.savedLevelTable && again.savedSeed == loaded.savedSeed &&
-              again.savedVariant == loaded.savedVariant;
+              again.savedVariant == loaded.savedVariant && again.savedNewBlocks == loaded.savedNewBlocks &&
+              again.savedStateIndex == loaded.savedStateIndex &&
+              again.savedNextLineIndex == loaded.savedNextLineIndex &&
+              again.savedNextLineTimeout == loaded.savedNextLineTimeout;
   for (int i = 0; i < SettingsRecord::kTableSize; ++i) {
     same = same && again.highScores[i] == loaded.highScores[i];
   }

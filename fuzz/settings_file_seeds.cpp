@@ -1,4 +1,5 @@
-// Seed writer for fuzz_settings_file: a file without and one with a suspended game.
+// Seed writer for fuzz_settings_file: a file without a suspended game, one with a game, one with a game saved
+// before games had parameters, and an impossible one.
 #include <string>
 
 #include "fuzz/persist_fuzz_folder.h"
@@ -25,6 +26,10 @@ int main(int argc, char** argv) {
                 "\nsavenewblocks = 2,0,0,0,0,0,3,0,0,0,0,0,0,\nsavestateindex = 12\nsavenextlineindex = 3\n"
                 "savelines = 9\nsavenextlinetimeout = 30\nsaveintrouble = 1\nsavelayout = 1\nsavetable = 0\n"
                 "saveseed = 18446744073709551615\nsavevariant = 0\n");
+  WriteSeed(argv[1], "older",
+            head + "isgamesaved = 1\nsavescore = 80\nsavestate = 7\nsavegrid = " + grid +
+                "\nsavenewblocks = 0,\nsavestateindex = 0\nsavenextlineindex = 0\nsavelines = 1\n"
+                "savenextlinetimeout = 7\nsaveintrouble = 0\n");
   WriteSeed(argv[1], "odd",
             "level = 25\ncontinue = -1\nisgamesaved = 1\nsavegrid = 7,,-2,0x3\nname1 = ABCDEFGHIJKLMN\n");
   return 0;

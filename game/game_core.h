@@ -11,6 +11,7 @@
 #include "game/game_parameters.h"
 #include "game/game_random.h"
 #include "persist/settings_file.h"
+#include "persist/suspended_game.h"
 
 // Each block belongs to exactly one list, which owns it.
 using BlockList = std::vector<std::unique_ptr<Block>>;
@@ -112,6 +113,8 @@ class GameCore {
   // StartLevel. A record saved before games had parameters plays on with the given ones.
   void Suspend(SettingsRecord& record) const;
   void Restore(const SettingsRecord& record, const GameParameters& unsaved);
+  // What a suspended game of these rules can hold: the data file reads no other (persist/suspended_game.h).
+  static const SuspendedGameRules& SuspendRules();
   // The game's parameters, and where its generator stands now (the seed of a game that follows on).
   const GameParameters& Parameters() const { return parameters_; }
   uint64_t RandomState() const { return random.State(); }

@@ -111,7 +111,7 @@ class MenuManager : public ScreenManager, public GameMenus {
   // The stored fields: switches, level counters, the table and the suspended game.
   SettingsRecord settings;
   // When the file is read and written: never over a file that could not be read.
-  SettingsStore dataFile{kLevelCount};
+  SettingsStore dataFile{GameCore::SuspendRules()};
   // The best games' replays, today's best and the suspended game's replay so far, in their own file.
   ReplayStore replays;
   // The replay of the game whose score waits for its name.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,17 +50,17 @@ std::unique_ptr<ConfigEntry> MakeEntry(std::string_view key, std::string_view va
 }
 
 // One piece of a line, read as the C text it was on the handheld (up to a zero byte): a comment
-// from the first "#", then key and value around the first "=".
-std::unique_ptr<ConfigEntry> ParseLine(std::string_view line) {
+// from the first "#", then key and value around the first "=". False for a piece without one.
+bool ParseLine(std::string_view line, std::string_view& key, std::string_view& value) {
   line = line.substr(0, line.find('\0'));
   line = line.substr(0, line.find('#'));
   const size_t equals = line.find('=');
   if (equals == std::string_view::npos) {
-    return nullptr;
+    return false;
   }
-  const std::string_view key = TrimAndCut(line.substr(0, equals), ConfigEntry::kKeySize);
-  const std::string_view value = TrimAndCut(line.substr(equals + 1), ConfigEntry::kValueSize);
-  return MakeEntry(key, value);
+  key = TrimAndCut(line.substr(0, equals), ConfigEntry::kKeySize);
+  value = TrimAndCut(line.substr(equals + 1), ConfigEntry::kValueSize);
+  return true;
 }
 
 // The next piece as the handheld's line reader gave it: through the line end, or the buffer's
@@ -88,7 +89,7 @@ ConfigEntry::~ConfigEntry() {
 
 QEX_ConfigFile::~QEX_ConfigFile() { Clear(); }
 
-bool QEX_ConfigFile::Load(const wchar_t* fileName, host::FileRead* outcome) {
+bool QEX_ConfigFile::Load(const wchar_t* fileName, host::FileRead* outcome, const std::vector<std::string>* ownKeys) {
   std::vector<uint8_t> bytes;
   const host::FileRead read = host::CurrentHost().ReadFile(fileName, kMaxFileBytes, bytes, host::FileOwner::kPlayer);
   if (outcome != nullptr) {
@@ -101,12 +102,32 @@ bool QEX_ConfigFile::Load(const wchar_t* fileName, host::FileRead* outcome) {
   std::unique_ptr<ConfigEntry> loaded;
   ConfigEntry* loadedTail = nullptr;
   size_t count = 0;
+  // Which of the caller's keys have an entry already: past the cap, only the first of each is kept.
+  std::vector<bool> ownSeen(ownKeys == nullptr ? 0 : ownKeys->size(), false);
+  const auto ownIndex = [ownKeys](std::string_view key) -> size_t {
+    for (size_t i = 0; ownKeys != nullptr && i < ownKeys->size(); ++i) {
+      if ((*ownKeys)[i] == key) {
+        return i;
+      }
+    }
+    return SIZE_MAX;
+  };
   std::string_view rest(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  while (!rest.empty() && count < kMaxEntries) {
-    std::unique_ptr<ConfigEntry> entry = ParseLine(NextPiece(rest));
-    if (!entry) {
+  while (!rest.empty() && (count < kMaxEntries || ownKeys != nullptr)) {
+    std::string_view key;
+    std::string_view value;
+    if (!ParseLine(NextPiece(rest), key, value)) {
       continue;
     }
+    // Past the cap a line costs no memory unless it is kept.
+    const size_t own = ownIndex(key);
+    if (count >= kMaxEntries && (own == SIZE_MAX || ownSeen[own])) {
+      continue;
+    }
+    if (own != SIZE_MAX) {
+      ownSeen[own] = true;
+    }
+    std::unique_ptr<ConfigEntry> entry = MakeEntry(key, value);
     ConfigEntry* const added = entry.get();
     if (loadedTail == nullptr) {
       loaded = std::move(entry);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/host/file_read.h"
 
@@ -35,7 +36,8 @@ class QEX_ConfigFile {
   // What Load reads of a file at most: the game writes well under 20 KB, and a longer file keeps
   // its first megabyte.
   static constexpr size_t kMaxFileBytes = size_t{1} << 20;
-  // And the entries it keeps of one file at most, so even a megabyte of "x=1" lines costs little.
+  // And the entries it keeps of one file at most, so even a megabyte of "x=1" lines costs little;
+  // past them only the first entry of each key the caller names as its own is kept.
   static constexpr size_t kMaxEntries = 4096;
 
   QEX_ConfigFile() = default;
@@ -43,10 +45,13 @@ class QEX_ConfigFile {
   QEX_ConfigFile(const QEX_ConfigFile&) = delete;
   QEX_ConfigFile& operator=(const QEX_ConfigFile&) = delete;
 
-  // Appends every entry of the file to the table. False, with the table unchanged, when the file
-  // cannot be opened or read (a folder, pipe or device is never opened for reading); the outcome,
-  // when asked for, tells a missing file from one that is there but unreadable.
-  bool Load(const wchar_t* fileName, host::FileRead* outcome = nullptr);
+  // Appends every entry of the file to the table, up to kMaxEntries; the first entry of a key in
+  // ownKeys is kept wherever it stands, so no number of other lines before it pushes it out. False,
+  // with the table unchanged, when the file cannot be opened or read (a folder, pipe or device is
+  // never opened for reading); the outcome, when asked for, tells a missing file from one that is
+  // there but unreadable.
+  bool Load(const wchar_t* fileName, host::FileRead* outcome = nullptr,
+            const std::vector<std::string>* ownKeys = nullptr);
   // Writes one line per entry. The file is replaced whole or not at all: the lines go to a new
   // file beside it that is flushed to disk and then renamed over the old one. True when the new
   // content is in place; otherwise the errno of the step that failed goes to error when given.

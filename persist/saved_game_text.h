@@ -36,8 +36,14 @@ std::wstring EncodeWaitingLine(const std::vector<WaitingBlockRecord>& blocks);
 // colour from 0 to 3 (any other reads as 0).
 std::vector<WaitingBlockRecord> DecodeWaitingLine(std::wstring_view text, int32_t maxBlocks);
 
+// The line exactly as the game writes it, or false: the count from 0 to maxBlocks and six numbers
+// for each of its blocks, every number decimal within 32 bits and followed by ","; each block
+// resting (state 0), positions and speeds inside kLargestWaitingValue, a colour from 0 to 3. Nothing
+// is mended: blocks is left as it was unless the whole line is well formed.
+bool ReadWaitingLine(std::wstring_view text, int32_t maxBlocks, std::vector<WaitingBlockRecord>& blocks);
+
 // The 225 cells, each followed by a comma but the last.
 std::wstring EncodeGrid(const int32_t (&grid)[SettingsRecord::kGridCells]);
-// Every "," starts the next cell; pieces past the last cell are ignored, cells the text does not
-// reach keep their value, and a cell outside -1 to 3 reads as empty (-1).
-void DecodeGrid(std::string_view text, int32_t (&grid)[SettingsRecord::kGridCells]);
+// Exactly 225 cells split by ",", each -1 (empty) or a colour from 0 to 3 in plain decimal, or false
+// with the grid as it was: "1,,2", a cell of 7 or a 226th cell is no grid the game wrote.
+bool ReadGrid(std::string_view text, int32_t (&grid)[SettingsRecord::kGridCells]);

@@ -1,18 +1,18 @@
 // LoadSettings and SaveSettings: the keys of "Tessarock.dat", in their order and text forms.
 #include "persist/settings_file.h"
 
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "persist/code_page.h"
 #include "persist/config_file.h"
 #include "persist/save_location.h"
-#include "persist/saved_game_text.h"
+#include "persist/suspended_game.h"
 #include "platform/host/host.h"
 
 namespace {
@@ -66,73 +66,31 @@ bool HoldsAKeyOfOurs(const QEX_ConfigFile& file) {
   return false;
 }
 
-// Decimal digits up to the first other character; anything past 64 bits, or no digit, reads as 0.
-uint64_t SeedNumber(const char* text) {
-  if (text == nullptr) {
-    return 0;
+// Every key the game writes: however many others a file holds, these are read.
+std::vector<std::string> OwnKeys() {
+  std::vector<std::string> keys = {"girl", "level", "audio", "music", "continue", "isgamesaved"};
+  for (int i = 1; i <= SettingsRecord::kTableSize; ++i) {
+    keys.push_back(NumberedKey("name", i));
+    keys.push_back(NumberedKey("high", i));
   }
-  uint64_t value = 0;
-  for (const char* p = text; *p >= '0' && *p <= '9'; ++p) {
-    const auto digit = static_cast<uint64_t>(*p - '0');
-    if (value > (UINT64_MAX - digit) / 10) {
-      return 0;
-    }
-    value = value * 10 + digit;
+  for (const char* key :
+       {"savescore", "savestate", "savegrid", "savenewblocks", "savestateindex", "savenextlineindex", "savelines",
+        "savenextlinetimeout", "saveintrouble", "savelayout", "savetable", "saveseed", "savevariant"}) {
+    keys.emplace_back(key);
   }
-  return value;
-}
-
-void ReadSuspendedGame(const QEX_ConfigFile& file, SettingsRecord& record) {
-  record.savedScore = file.GetInt("savescore");
-  record.savedState = file.GetInt("savestate");
-  if (const char* const grid = file.Find("savegrid"); grid != nullptr) {
-    DecodeGrid(grid, record.savedGrid);
-  }
-  const char* const blocks = file.Find("savenewblocks");
-  record.savedNewBlocks = codepage::AnsiToWide(blocks == nullptr ? "" : blocks);
-  if (record.savedNewBlocks.size() > SettingsRecord::kNewBlocksLoadLength - 1) {
-    record.savedNewBlocks.resize(SettingsRecord::kNewBlocksLoadLength - 1);
-  }
-  record.savedStateIndex = file.GetInt("savestateindex");
-  record.savedNextLineIndex = file.GetInt("savenextlineindex");
-  record.savedLines = file.GetInt("savelines");
-  record.savedNextLineTimeout = file.GetInt("savenextlinetimeout");
-  record.savedInTrouble = file.GetBool("saveintrouble");
-  // The parameters go together: without the layout the game is one saved before them.
-  record.savedLayout = file.Find("savelayout") == nullptr ? SettingsRecord::kNoSavedLayout : file.GetInt("savelayout");
-  const bool parameters = record.savedLayout != SettingsRecord::kNoSavedLayout;
-  record.savedLevelTable = parameters ? file.GetInt("savetable") : 0;
-  record.savedSeed = parameters ? SeedNumber(file.Find("saveseed")) : 0;
-  record.savedVariant = parameters ? file.GetInt("savevariant") : 0;
-}
-
-void WriteSuspendedGame(const SettingsRecord& record, QEX_ConfigFile& file) {
-  file.SetInt("savescore", record.savedScore);
-  file.SetInt("savestate", record.savedState);
-  file.SetWide("savegrid", EncodeGrid(record.savedGrid).c_str());
-  file.SetWide("savenewblocks", record.savedNewBlocks.c_str());
-  file.SetInt("savestateindex", record.savedStateIndex);
-  file.SetInt("savenextlineindex", record.savedNextLineIndex);
-  file.SetInt("savelines", record.savedLines);
-  file.SetInt("savenextlinetimeout", record.savedNextLineTimeout);
-  file.SetBool("saveintrouble", record.savedInTrouble);
-  if (record.savedLayout != SettingsRecord::kNoSavedLayout) {
-    file.SetInt("savelayout", record.savedLayout);
-    file.SetInt("savetable", record.savedLevelTable);
-    file.Set("saveseed", std::to_string(record.savedSeed).c_str());
-    file.SetInt("savevariant", record.savedVariant);
-  }
+  return keys;
 }
 
 }  // namespace
 
-SettingsLoad ReadSettingsFile(SettingsRecord& record, int32_t levelCount) {
+SettingsLoad ReadSettingsFile(SettingsRecord& record, const SuspendedGameRules& rules) {
   QEX_ConfigFile file;
   host::FileRead read;
-  if (!file.Load(SaveFileToRead(kFileName).c_str(), &read)) {
+  static const std::vector<std::string> ownKeys = OwnKeys();
+  if (!file.Load(SaveFileToRead(kFileName).c_str(), &read, &ownKeys)) {
     SetDefaults(record);
     if (read.ExistsUnread()) {
-      return SettingsLoad{SettingsLoad::kUnreadable, read.Reason()};
+      return SettingsLoad{SettingsLoad::kUnreadable, read.Reason(), {}};
     }
     return SettingsLoad{};
   }
@@ -141,6 +99,7 @@ SettingsLoad ReadSettingsFile(SettingsRecord& record, int32_t levelCount) {
     SetDefaults(record);
     return SettingsLoad{};
   }
+  const int32_t levelCount = rules.LevelCount();
   record.level = LevelIndex(file.GetInt("level"), levelCount);
   record.soundEffectsOn = file.GetInt("audio") != 0;
   record.musicOn = file.GetInt("music") != 0;
@@ -153,15 +112,17 @@ SettingsLoad ReadSettingsFile(SettingsRecord& record, int32_t levelCount) {
     }
     record.highScores[i] = file.GetInt(NumberedKey("high", i + 1).c_str());
   }
-  record.gameSaved = file.GetBool("isgamesaved");
-  if (record.gameSaved) {
-    ReadSuspendedGame(file, record);
+  SettingsLoad loaded{SettingsLoad::kRead, {}, {}};
+  record.gameSaved = false;
+  if (file.GetBool("isgamesaved")) {
+    // A game the rules could not have left goes whole; the settings and the table stay as read.
+    ReadSuspendedGame(file, rules, record, loaded.droppedGame);
   }
-  return SettingsLoad{SettingsLoad::kRead, {}};
+  return loaded;
 }
 
-bool LoadSettings(SettingsRecord& record, int32_t levelCount) {
-  return ReadSettingsFile(record, levelCount).state == SettingsLoad::kRead;
+bool LoadSettings(SettingsRecord& record, const SuspendedGameRules& rules) {
+  return ReadSettingsFile(record, rules).state == SettingsLoad::kRead;
 }
 
 std::string SettingsFilePath() { return host::CurrentHost().NativePath(SaveFileToRead(kFileName)); }

@@ -56,17 +56,23 @@ struct SettingsLoad {
   };
   State state = kNoFile;
   std::string reason;  // for kUnreadable: why ("Permission denied", "not a regular file", ...)
+  // For kRead: why the file's suspended game was dropped (empty when there was none, or it was kept).
+  std::string droppedGame;
 };
+
+class SuspendedGameRules;
 
 // Reads "Tessarock.dat" from the save location (platform/save_location.h: beside the executable
 // while that folder takes files, else the player's own folder) into the record. Unless the state is kRead the
 // record gets the defaults (both sound switches on, level counters 0, the default table, no
-// suspended game; the suspended-game fields stay). selectedPack is always 0 afterwards. Values
-// that later index a table are checked here: a level or continue index outside 0 to levelCount - 1 (the game's count of
-// levels) reads as 0, a grid cell outside -1 to 3 reads as empty. Only the file's first megabyte is read.
-SettingsLoad ReadSettingsFile(SettingsRecord& record, int32_t levelCount);
+// suspended game; the suspended-game fields stay). selectedPack is always 0 afterwards. A level or
+// continue index outside the rules' levels reads as 0. The suspended game is read only whole, as the
+// rules allow it (ReadSuspendedGame, persist/suspended_game.h); one they do not is dropped (gameSaved
+// false, its fields as they were, droppedGame says why) and the rest of the file is read as ever.
+// Only the file's first megabyte is read.
+SettingsLoad ReadSettingsFile(SettingsRecord& record, const SuspendedGameRules& rules);
 // The same; true when the file's values were read.
-bool LoadSettings(SettingsRecord& record, int32_t levelCount);
+bool LoadSettings(SettingsRecord& record, const SuspendedGameRules& rules);
 
 // Writes the whole record to "Tessarock.dat" in the save location; the suspended game only while gameSaved. The old
 // file is replaced whole or stays as it was; the answer says which, and error gets the errno of a

@@ -12,7 +12,7 @@ void SettingsStore::Load(SettingsRecord& record) {
   if (unsaved_) {
     return;
   }
-  const SettingsLoad loaded = ReadSettingsFile(record, levelCount_);
+  const SettingsLoad loaded = ReadSettingsFile(record, rules_);
   leftAlone_ = loaded.state == SettingsLoad::kUnreadable;
   if (ChosenSaveFolder() == SaveFolder::None && !toldNoFolder_) {
     // The save location has told it in words already; the screen says it once too.
@@ -25,6 +25,16 @@ void SettingsStore::Load(SettingsRecord& record) {
     host::CurrentHost().Notice(host::Utf8ToWide(SettingsFilePath() + " cannot be read (" + loaded.reason +
                                                 "): playing with the default settings and scores; the file is "
                                                 "left as it is, and nothing is saved while it cannot be read"));
+  }
+  if (!loaded.droppedGame.empty()) {
+    if (!toldDroppedGame_) {
+      toldDroppedGame_ = true;
+      host::CurrentHost().Notice(host::Utf8ToWide(SettingsFilePath() + ": the suspended game in it cannot be " +
+                                                  "continued (" + loaded.droppedGame +
+                                                  "), so it is dropped; the settings and scores are kept"));
+    }
+    // Written back now, so the file holds what the game shows: the same table, no game to continue.
+    Save(record);
   }
 }
 

@@ -5,15 +5,18 @@
 #include <cstdint>
 
 #include "persist/settings_file.h"
+#include "persist/suspended_game.h"
 
 class SettingsStore {
  public:
-  // Level indexes in the file are checked against the game's count of levels.
-  explicit SettingsStore(int32_t levelCount) : levelCount_(levelCount) {}
+  // The file's level indexes and suspended game are held to the game's rules, which outlive the store.
+  explicit SettingsStore(const SuspendedGameRules& rules) : rules_(rules) {}
 
   // ReadSettingsFile into the record, unless the record holds what no save could write (then the
   // record is newer than the file and stays as it is). A file that is there but cannot be read
-  // gives the defaults, is told about once, and is not written from then on.
+  // gives the defaults, is told about once, and is not written from then on. A suspended game the
+  // rules could not have left is dropped, told once, and the file saved back at once without it,
+  // its settings and table whole.
   void Load(SettingsRecord& record);
   // SaveSettings, unless the file could not be read. False when nothing was written: the record
   // then keeps what the file lacks, and the first failure after a good save is told once.
@@ -28,11 +31,12 @@ class SettingsStore {
   bool TakeScreenNotice();
 
  private:
-  int32_t levelCount_;
+  const SuspendedGameRules& rules_;
   bool leftAlone_ = false;
   bool unsaved_ = false;
   bool toldLeftAlone_ = false;
   bool toldSaveFailed_ = false;
   bool toldNoFolder_ = false;
+  bool toldDroppedGame_ = false;
   bool screenNoticeDue_ = false;
 };

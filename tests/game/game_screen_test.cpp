@@ -673,7 +673,9 @@ TEST_F(GameScreenTest, HandEditedWaitingLineIsMended) {
   EXPECT_EQ(BottomRow(), "000000000000000");
 }
 
-TEST_F(GameScreenTest, HandEditedScoreAndLineCounterStayInRange) {
+// The score may stand anywhere up to the top of its range (a counter past its interval no longer
+// reaches the game: the data file refuses it, tests/persist/settings_file_test.cpp).
+TEST_F(GameScreenTest, AScoreNearTheTopOfItsRangeStopsThere) {
   LoadAndStart();
   SettingsRecord& s = settings();
   for (int32_t& cell : s.savedGrid) {
@@ -684,7 +686,7 @@ TEST_F(GameScreenTest, HandEditedScoreAndLineCounterStayInRange) {
     s.savedGrid[14 * 15 + column] = bottom[column] - '0';
   }
   s.savedScore = std::numeric_limits<int32_t>::max() - 3;
-  s.savedNextLineIndex = std::numeric_limits<int32_t>::max();
+  s.savedNextLineIndex = 0;
   s.savedNextLineTimeout = 3;
   s.savedLines = 5;
   s.savedNewBlocks = L"0,";
@@ -696,7 +698,8 @@ TEST_F(GameScreenTest, HandEditedScoreAndLineCounterStayInRange) {
   ManagerFrame();
   ManagerFrame();
   ManagerFrame();
-  EXPECT_EQ(core().newBlocks.size(), 1u) << "the interval counts from 0 again";
+  EXPECT_EQ(core().newBlocks.size(), 1u);
+  EXPECT_TRUE(settings().gameSaved) << "the game was read from the file";
 
   game().Hit(0, 14);
   EXPECT_EQ(core().flyingBlocks.size(), 3u);

@@ -6,12 +6,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "game/level_table.h"
 #include "game/replay_player.h"
+#include "persist/config_file.h"
+#include "persist/suspended_game.h"
 #include "tests/game/game_fixture.h"
 #include "tests/game/game_replay.h"
 
@@ -79,6 +82,7 @@ class GameSoak : public GameFixture {
     expectedScore_ = 0;
     for (int64_t f = 0; f < frames && !HasFatalFailure(); ++f) {
       frame_ = f;
+      CheckSuspendedGameReadsBack();
       const InputState inputBefore = TheInputState();
       MaybeTurn(figures);
       Act(figures);
@@ -164,6 +168,37 @@ class GameSoak : public GameFixture {
     figures.replayFrames += recorder.Replay().frames;
   }
 
+  // What the game would write if it were suspended now is a game the data file reads back whole,
+  // every field the same: in each state, level, layout and screen size the player comes to.
+  void CheckSuspendedGameReadsBack() {
+    const int32_t state = core().state;
+    // Over or won, a game is not suspended as it stands (the close builds the next level first).
+    if (frame_ % 10 != 0 || menus_->current != &game() || !game().Core().HasGame() || state == GameScreen::GameOver ||
+        state == GameScreen::LevelComplete) {
+      return;
+    }
+    SettingsRecord written;
+    game().Core().Suspend(written);
+    written.continueLevel = settings().level;
+    QEX_ConfigFile file;
+    file.SetInt("continue", written.continueLevel);
+    WriteSuspendedGame(written, file);
+    SettingsRecord read;
+    std::string why;
+    ASSERT_TRUE(ReadSuspendedGame(file, GameCore::SuspendRules(), read, why)) << why << " at frame " << frame_;
+    const bool same =
+        read.continueLevel == written.continueLevel && read.savedState == written.savedState &&
+        std::equal(std::begin(read.savedGrid), std::end(read.savedGrid), std::begin(written.savedGrid)) &&
+        read.savedNewBlocks == written.savedNewBlocks && read.savedStateIndex == written.savedStateIndex &&
+        read.savedNextLineIndex == written.savedNextLineIndex && read.savedLines == written.savedLines &&
+        read.savedScore == written.savedScore && read.savedNextLineTimeout == written.savedNextLineTimeout &&
+        read.savedInTrouble == written.savedInTrouble && read.savedLayout == written.savedLayout &&
+        read.savedLevelTable == written.savedLevelTable && read.savedSeed == written.savedSeed &&
+        read.savedVariant == written.savedVariant;
+    ASSERT_TRUE(same) << "read back otherwise at frame " << frame_;
+    ++suspendedGamesReadBack_;
+  }
+
   int Roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
 
   bool GameShownAndIdle() {
@@ -233,6 +268,7 @@ class GameSoak : public GameFixture {
       if (settings().gameSaved && Roll(3) != 0) {
         Record(ReplayEvent::Continue, settings().continueLevel);
         menus_->ContinueGame(settings().continueLevel);
+        EXPECT_TRUE(settings().gameSaved) << "the game the player suspended was dropped when read";
         expectedScore_ = suspendedScore_;
         ++figures.continued;
       } else {
@@ -429,6 +465,9 @@ class GameSoak : public GameFixture {
   int skill_ = 5;
   int32_t expectedScore_ = 0;
   int32_t suspendedScore_ = 0;
+
+ protected:
+  int32_t suspendedGamesReadBack_ = 0;
 };
 
 class PocketPcSoak : public GameSoak {
@@ -445,11 +484,15 @@ TEST_F(PocketPcSoak, PlaysWholeGamesWithTheStylusOnEveryScreenSize) {
   const SoakFigures figures = RunAndReport("Pocket PC", "pocketpc_soak.replay");
   EXPECT_GT(figures.levelsCompleted, 0);
   EXPECT_GT(figures.turns, 10);
+  std::printf("soak Pocket PC: %d suspended games read back\n", suspendedGamesReadBack_);
+  EXPECT_GT(suspendedGamesReadBack_, 1000);
 }
 
 TEST_F(SmartphoneSoak, PlaysWholeGamesWithTheKeysOnEveryScreenSize) {
   const SoakFigures figures = RunAndReport("Smartphone", "smartphone_soak.replay");
   EXPECT_GT(figures.groupsHit, 100);
+  std::printf("soak Smartphone: %d suspended games read back\n", suspendedGamesReadBack_);
+  EXPECT_GT(suspendedGamesReadBack_, 1000);
 }
 
 }  // namespace

@@ -23,7 +23,10 @@ std::string OlderSuspendedGame() {
   }
   return "level = 0\naudio = 1\nmusic = 1\ncontinue = 0\nhigh1 = 4000\nname1 = ALICE\nisgamesaved = 1\n"
          "savescore = 111\nsavestate = 1\nsavegrid = " +
-         grid + "\nsavenewblocks = 0,\nsavelines = 2\nsavenextlinetimeout = 100000\n";
+         grid +
+         "\nsavenewblocks = 0,\nsavestateindex = 0\nsavenextlineindex = 0\nsavelines = 2\nsavenextlinetimeout = "
+         "100000\n"
+         "saveintrouble = 0\n";
 }
 
 class UnsavedGameTest : public GameFixture {

@@ -161,6 +161,25 @@ TEST_F(ConfigFileTest, AFailedSaveLeavesTheOldFileAndNoNewOne) {
   EXPECT_EQ(names, 2u) << "a new file was left behind";
 }
 
+// However many other lines come first, the caller's own keys are read; past the cap nothing else is,
+// and of its own keys only the first of each (the one lookups find), so the cost stays bounded.
+TEST_F(ConfigFileTest, PastTheCapOnlyTheFirstEntryOfEachOwnKeyIsKept) {
+  std::string text = "mine = 0\n";
+  for (size_t i = 0; i < 5000; ++i) {
+    text.append("k").append(std::to_string(i)).append("=1\n");
+  }
+  text += "ours = 1\nk9 = 2\nours = 2\nmine = 3\nlater = 4\n";
+  folder_.Write("t.dat", text);
+  const std::vector<std::string> own = {"ours", "mine", "absent"};
+  QEX_ConfigFile file;
+  ASSERT_TRUE(file.Load(Path().c_str(), nullptr, &own));
+  const Entries entries = EntriesOf(file);
+  ASSERT_EQ(entries.size(), QEX_ConfigFile::kMaxEntries + 1);
+  EXPECT_EQ(entries.back(), (std::pair<std::string, std::string>{"ours", "1"}));
+  EXPECT_STREQ(file.Find("mine"), "0");
+  EXPECT_EQ(file.Find("later"), nullptr);
+}
+
 TEST_F(ConfigFileTest, AFileCostsNoMoreThanWhatIsInItAndAnyListGoesWithoutRecursion) {
   // Each value takes the room its text needs, not the handheld's fixed 9000 bytes.
   folder_.Write("t.dat", "a = 7\n");

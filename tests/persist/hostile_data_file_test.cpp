@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "game/level_table.h"
+#include "game/game_core.h"
 #include "persist/settings_store.h"
 #include "tests/persist/settings_fixture.h"
 #include "tests/support/bounded_run.h"
@@ -132,7 +132,7 @@ TEST_F(HostileDataFileTest, EveryKindOfFileLoadsAtOnceInLittleMemoryAndAnUnreadO
     const test_support::BoundedResult run = test_support::RunBounded(
         [&] {
           SettingsRecord record;
-          SettingsStore store(kLevelCount);
+          SettingsStore store(GameCore::SuspendRules());
           store.Load(record);
           const std::string afterLoad = Fingerprint(DataPath());
           const bool saved = store.Save(record);
@@ -155,7 +155,7 @@ TEST_F(HostileDataFileTest, EveryKindOfFileLoadsAtOnceInLittleMemoryAndAnUnreadO
       // Replaced by a whole file of the game's own, which reads back as it was written.
       EXPECT_LT(fs::file_size(DataPath()), 20000u);
       SettingsRecord again;
-      EXPECT_EQ(ReadSettingsFile(again, kLevelCount).state, SettingsLoad::kRead);
+      EXPECT_EQ(ReadSettingsFile(again, GameCore::SuspendRules()).state, SettingsLoad::kRead);
       EXPECT_EQ(again.highScores[0], c.expectedHigh1);
     }
     device_.InjectReadError(DataPath(), 0);
@@ -168,7 +168,7 @@ TEST_F(HostileDataFileTest, AFileWithoutOneOfTheGamesKeysGivesTheDesignedDefault
     WriteDataFile(text);
     SettingsRecord record;
     record.musicOn = false;
-    EXPECT_EQ(ReadSettingsFile(record, kLevelCount).state, SettingsLoad::kNoFile);
+    EXPECT_EQ(ReadSettingsFile(record, GameCore::SuspendRules()).state, SettingsLoad::kNoFile);
     EXPECT_TRUE(record.musicOn);
     EXPECT_TRUE(record.soundEffectsOn);
     EXPECT_STREQ(record.highScoreNames[0], L"VELTA");
@@ -177,7 +177,7 @@ TEST_F(HostileDataFileTest, AFileWithoutOneOfTheGamesKeysGivesTheDesignedDefault
   // One key of ours is enough for the file to count; what it lacks reads as designed.
   WriteDataFile("music = 1\n");
   SettingsRecord record;
-  EXPECT_EQ(ReadSettingsFile(record, kLevelCount).state, SettingsLoad::kRead);
+  EXPECT_EQ(ReadSettingsFile(record, GameCore::SuspendRules()).state, SettingsLoad::kRead);
   EXPECT_FALSE(record.soundEffectsOn);
   EXPECT_EQ(record.highScores[0], 0);
 }
@@ -186,7 +186,7 @@ TEST_F(HostileDataFileTest, AnUnreadableFileIsToldOnceAndReadAgainOnceItCanBe) {
   WriteDataFile("high1 = 5000\nname1 = ALICE\n");
   device_.InjectReadError(DataPath(), EACCES);
   SettingsRecord record;
-  SettingsStore store(kLevelCount);
+  SettingsStore store(GameCore::SuspendRules());
   store.Load(record);
   store.Load(record);
   EXPECT_TRUE(store.LeftAlone());
@@ -199,7 +199,7 @@ TEST_F(HostileDataFileTest, AnUnreadableFileIsToldOnceAndReadAgainOnceItCanBe) {
 
   // Readable again (nothing was changed in memory since): the file is what counts.
   device_.InjectReadError(DataPath(), 0);
-  SettingsStore later(kLevelCount);
+  SettingsStore later(GameCore::SuspendRules());
   later.Load(record);
   EXPECT_FALSE(later.LeftAlone());
   EXPECT_EQ(record.highScores[0], 5000);

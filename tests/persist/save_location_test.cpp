@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "game/level_table.h"
+#include "game/game_core.h"
 #include "persist/settings_file.h"
 #include "platform/host/headless/headless_host.h"
 #include "tests/persist/temp_folder.h"
@@ -59,7 +59,7 @@ TEST_F(SaveLocationTest, AWritableGameFolderKeepsTheFileBesideTheExecutable) {
   StartDevice(true, true);
   WriteGameFile("name1 = ANNA\n");
   SettingsRecord record;
-  ASSERT_TRUE(LoadSettings(record, kLevelCount));
+  ASSERT_TRUE(LoadSettings(record, GameCore::SuspendRules()));
   EXPECT_STREQ(record.highScoreNames[0], L"ANNA");
   record.highScores[0] = 555;
   ASSERT_TRUE(SaveSettings(record));
@@ -73,7 +73,7 @@ TEST_F(SaveLocationTest, AReadOnlyGameFolderSavesInThePlayersFolderStartingFromT
   StartDevice(false, true);
   WriteGameFile("name1 = ANNA\nhigh1 = 300\n");
   SettingsRecord record;
-  ASSERT_TRUE(LoadSettings(record, kLevelCount));
+  ASSERT_TRUE(LoadSettings(record, GameCore::SuspendRules()));
   EXPECT_STREQ(record.highScoreNames[0], L"ANNA") << "the earlier file is the starting point";
   EXPECT_EQ(ChosenSaveFolder(), SaveFolder::Player);
   EXPECT_TRUE(std::filesystem::is_directory(playerFolder_)) << "the folder and its parents are made";
@@ -86,7 +86,7 @@ TEST_F(SaveLocationTest, AReadOnlyGameFolderSavesInThePlayersFolderStartingFromT
   // From the first save on, the player's file is the one read.
   WriteGameFile("name1 = OTTO\nhigh1 = 1\n");
   SettingsRecord again;
-  ASSERT_TRUE(LoadSettings(again, kLevelCount));
+  ASSERT_TRUE(LoadSettings(again, GameCore::SuspendRules()));
   EXPECT_STREQ(again.highScoreNames[0], L"ANNA");
   EXPECT_EQ(again.highScores[0], 900);
   EXPECT_TRUE(device_->Notices().empty());
@@ -97,7 +97,7 @@ TEST_F(SaveLocationTest, AnInstalledCopySavesInThePlayersFolderEvenWhereItsFolde
   folder_.Write("game/tessarock.installed", "");
   WriteGameFile("name1 = ANNA\n");
   SettingsRecord record;
-  ASSERT_TRUE(LoadSettings(record, kLevelCount));
+  ASSERT_TRUE(LoadSettings(record, GameCore::SuspendRules()));
   EXPECT_STREQ(record.highScoreNames[0], L"ANNA");
   ASSERT_TRUE(SaveSettings(record));
   EXPECT_EQ(ChosenSaveFolder(), SaveFolder::Player);
@@ -108,7 +108,7 @@ TEST_F(SaveLocationTest, AnInstalledCopySavesInThePlayersFolderEvenWhereItsFolde
 TEST_F(SaveLocationTest, AReadOnlyGameFolderWithoutAFileStartsFromTheDefaultsInThePlayersFolder) {
   StartDevice(false, true);
   SettingsRecord record;
-  EXPECT_FALSE(LoadSettings(record, kLevelCount));
+  EXPECT_FALSE(LoadSettings(record, GameCore::SuspendRules()));
   EXPECT_STREQ(record.highScoreNames[0], L"VELTA");
   record.musicOn = false;
   ASSERT_TRUE(SaveSettings(record));
@@ -120,12 +120,12 @@ TEST_F(SaveLocationTest, NeitherFolderWritableIsSaidOnceAndThePlayGoesOnFromTheG
   StartDevice(false, false);
   WriteGameFile("name1 = ANNA\n");
   SettingsRecord record;
-  ASSERT_TRUE(LoadSettings(record, kLevelCount));
+  ASSERT_TRUE(LoadSettings(record, GameCore::SuspendRules()));
   EXPECT_STREQ(record.highScoreNames[0], L"ANNA");
   EXPECT_EQ(ChosenSaveFolder(), SaveFolder::None);
   EXPECT_FALSE(SaveSettings(record));
   EXPECT_FALSE(SaveSettings(record));
-  ASSERT_TRUE(LoadSettings(record, kLevelCount));
+  ASSERT_TRUE(LoadSettings(record, GameCore::SuspendRules()));
   ASSERT_EQ(device_->Notices().size(), 1u) << "said once, not at every save";
   const std::wstring& said = device_->Notices()[0];
   EXPECT_NE(said.find(L"cannot save"), std::wstring::npos) << std::string(said.begin(), said.end());
@@ -136,7 +136,7 @@ TEST_F(SaveLocationTest, NeitherFolderWritableIsSaidOnceAndThePlayGoesOnFromTheG
 TEST_F(SaveLocationTest, ADeviceWithoutAPlayersFolderAndAReadOnlyGameFolderCannotSave) {
   StartDevice(false, true, false);
   SettingsRecord record;
-  LoadSettings(record, kLevelCount);
+  LoadSettings(record, GameCore::SuspendRules());
   EXPECT_EQ(ChosenSaveFolder(), SaveFolder::None);
   ASSERT_EQ(device_->Notices().size(), 1u);
   const std::wstring& said = device_->Notices()[0];
@@ -154,7 +154,7 @@ TEST_F(SaveLocationTest, TheChosenFolderIsClaimedAndOneAnotherCopyHoldsIsNeverWr
     WriteGameFile("name1 = ANNA\n");
     const std::string dataFile = gameWritable ? GameFile() : PlayerFile();
     SettingsRecord record;
-    ASSERT_TRUE(LoadSettings(record, kLevelCount));
+    ASSERT_TRUE(LoadSettings(record, GameCore::SuspendRules()));
     EXPECT_EQ(device_->ClaimedSaveFolder(), std::filesystem::path(dataFile).parent_path() / "Tessarock.lock");
     device_->SetSaveFolderHeld(false);
     EXPECT_EQ(ChosenSaveFolder(), SaveFolder::None);
@@ -169,9 +169,9 @@ TEST_F(SaveLocationTest, TheChosenFolderIsClaimedAndOneAnotherCopyHoldsIsNeverWr
 TEST_F(SaveLocationTest, TheChoiceIsMadeOnceARun) {
   StartDevice(true, true);
   SettingsRecord record;
-  LoadSettings(record, kLevelCount);
+  LoadSettings(record, GameCore::SuspendRules());
   SaveSettings(record);
-  LoadSettings(record, kLevelCount);
+  LoadSettings(record, GameCore::SuspendRules());
   SaveSettings(record);
   EXPECT_EQ(asked_.size(), 1u) << "only the game folder was ever tried";
 }

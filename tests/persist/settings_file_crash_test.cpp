@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "game/level_table.h"
+#include "game/game_core.h"
 #include "persist/settings_file.h"
 #include "tests/persist/settings_fixture.h"
 
@@ -19,7 +19,7 @@ class SettingsFileCrashTest : public SettingsFixture {};
 // Two records whose files differ in length and in every suspended-game line.
 SettingsRecord Quiet() {
   SettingsRecord r;
-  LoadSettings(r, kLevelCount);
+  LoadSettings(r, GameCore::SuspendRules());
   return r;
 }
 
@@ -35,6 +35,7 @@ SettingsRecord Suspended() {
   r.savedNewBlocks = L"2,0,0,0,0,0,3,0,0,0,0,0,0,";
   r.savedScore = 123456;
   r.savedLines = 7;
+  r.savedNextLineTimeout = 7;
   return r;
 }
 
@@ -77,7 +78,7 @@ TEST_F(SettingsFileCrashTest, KilledWhileSavingLeavesOneWholeFile) {
     const bool isSuspended = bytes == suspendedBytes;
     ASSERT_TRUE(isQuiet || isSuspended) << "kill " << kill << " left " << bytes.size() << " bytes";
     SettingsRecord loaded;
-    ASSERT_TRUE(LoadSettings(loaded, kLevelCount));
+    ASSERT_TRUE(LoadSettings(loaded, GameCore::SuspendRules()));
     ASSERT_EQ(loaded.gameSaved, isSuspended);
     ASSERT_EQ(loaded.savedScore, isSuspended ? suspended.savedScore : 0);
     ++whole;

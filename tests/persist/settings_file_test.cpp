@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "game/level_table.h"
+#include "game/game_core.h"
+#include "persist/settings_store.h"
 #include "tests/persist/settings_fixture.h"
 
 namespace {
@@ -55,7 +56,7 @@ SettingsRecord SuspendedGame() {
   r.savedNextLineIndex = 3;
   r.savedLines = 9;
   r.savedScore = 4321;
-  r.savedNextLineTimeout = -7;
+  r.savedNextLineTimeout = 8;
   r.savedInTrouble = true;
   return r;
 }
@@ -81,7 +82,7 @@ TEST_F(SettingsFileTest, FirstStartWithoutAFileGivesTheDefaults) {
   r.selectedPack = 3;
   r.musicOn = false;
   const SettingsRecord before = r;
-  EXPECT_FALSE(LoadSettings(r, kLevelCount));
+  EXPECT_FALSE(LoadSettings(r, GameCore::SuspendRules()));
   EXPECT_TRUE(r.soundEffectsOn);
   EXPECT_TRUE(r.musicOn);
   EXPECT_FALSE(r.gameSaved);
@@ -100,7 +101,7 @@ TEST_F(SettingsFileTest, FirstStartWithoutAFileGivesTheDefaults) {
 
 TEST_F(SettingsFileTest, SavedDefaultsInKeyOrderAndTextForm) {
   SettingsRecord r;
-  LoadSettings(r, kLevelCount);
+  LoadSettings(r, GameCore::SuspendRules());
   ASSERT_TRUE(SaveSettings(r));
   EXPECT_EQ(DataFile(),
             "girl = 0\nlevel = 0\naudio = 1\nmusic = 1\ncontinue = 0\n"
@@ -117,7 +118,7 @@ TEST_F(SettingsFileTest, StoredValuesAreReadBack) {
   SettingsRecord r;
   std::wcscpy(r.highScoreNames[2], L"KEPT");
   r.highScores[2] = 55;
-  ASSERT_TRUE(LoadSettings(r, kLevelCount));
+  ASSERT_TRUE(LoadSettings(r, GameCore::SuspendRules()));
   EXPECT_EQ(r.selectedPack, 0);
   EXPECT_EQ(r.level, 8);
   EXPECT_EQ(r.continueLevel, 3);
@@ -165,7 +166,7 @@ TEST_F(SettingsFileTest, SuspendedGameWrittenAndReadBackUnchanged) {
   EXPECT_EQ(ValueOf(text, "saveintrouble"), "1");
 
   SettingsRecord loaded;
-  ASSERT_TRUE(LoadSettings(loaded, kLevelCount));
+  ASSERT_TRUE(LoadSettings(loaded, GameCore::SuspendRules()));
   EXPECT_EQ(loaded.level, saved.level);
   EXPECT_EQ(loaded.continueLevel, saved.continueLevel);
   EXPECT_FALSE(loaded.soundEffectsOn);
@@ -193,22 +194,15 @@ TEST_F(SettingsFileTest, TheGamesParametersAreKeptWithItAndAnOlderGameHasNone) {
             (std::vector<std::string>{"savelayout", "savetable", "saveseed", "savevariant"}));
   EXPECT_EQ(ValueOf(text, "saveseed"), "18446744073709551615");
   SettingsRecord loaded;
-  ASSERT_TRUE(LoadSettings(loaded, kLevelCount));
+  ASSERT_TRUE(LoadSettings(loaded, GameCore::SuspendRules()));
   ExpectSameSuspendedGame(loaded, saved);
 
-  const std::vector<std::pair<std::string, uint64_t>> seeds = {
-      {"", 0}, {"42", 42}, {"18446744073709551616", 0}, {"-5", 0}, {"7x", 7}};
-  for (const auto& [seed, expected] : seeds) {
-    WriteDataFile("isgamesaved = 1\nsavelayout = 0\nsaveseed = " + seed + "\n");
-    SettingsRecord r;
-    ASSERT_TRUE(LoadSettings(r, kLevelCount));
-    EXPECT_EQ(r.savedLayout, 0);
-    EXPECT_EQ(r.savedSeed, expected) << seed;
-  }
-
-  WriteDataFile("isgamesaved = 1\nsavescore = 5\n");
-  SettingsRecord older;
-  ASSERT_TRUE(LoadSettings(older, kLevelCount));
+  SettingsRecord older = SuspendedGame();
+  ASSERT_TRUE(SaveSettings(older));
+  EXPECT_EQ(DataFile().find("savelayout"), std::string::npos);
+  older.savedLayout = 1;
+  ASSERT_TRUE(LoadSettings(older, GameCore::SuspendRules()));
+  EXPECT_TRUE(older.gameSaved);
   EXPECT_EQ(older.savedLayout, SettingsRecord::kNoSavedLayout);
   ASSERT_TRUE(SaveSettings(older));
   EXPECT_EQ(DataFile().find("savelayout"), std::string::npos) << "saved again, it stays an older game";
@@ -226,7 +220,7 @@ TEST_F(SettingsFileTest, FileWithoutASavedGameLeavesTheRecordInMemory) {
   r.savedScore = 999;
   r.savedNewBlocks = L"0,";
   const SettingsRecord before = r;
-  ASSERT_TRUE(LoadSettings(r, kLevelCount));
+  ASSERT_TRUE(LoadSettings(r, GameCore::SuspendRules()));
   EXPECT_FALSE(r.gameSaved);
   ExpectSameSuspendedGame(r, before);
 }
@@ -237,55 +231,230 @@ TEST_F(SettingsFileTest, LevelIndexesOutsideTheTableReadAsZero) {
   for (const auto& [text, expected] : cases) {
     WriteDataFile("level = " + text + "\ncontinue = " + text + "\n");
     SettingsRecord r;
-    ASSERT_TRUE(LoadSettings(r, kLevelCount));
+    ASSERT_TRUE(LoadSettings(r, GameCore::SuspendRules()));
     EXPECT_EQ(r.level, expected) << text;
     EXPECT_EQ(r.continueLevel, expected) << text;
   }
 }
 
-TEST_F(SettingsFileTest, SuspendedGameInputIsCheckedAndCut) {
-  struct GridCase {
-    std::string text;
-    std::vector<int32_t> firstCells;
-    int32_t lastCell;
-  };
-  std::string many;
-  for (int k = 0; k < 300; ++k) {
-    many += std::to_string(k % 4) + ",";
-  }
-  const std::vector<GridCase> cases = {
-      // Cells outside -1 to 3 are empty; an empty piece reads as 0.
-      {"7,-2,3,-1,,2x,1000000000000", {-1, -1, 3, -1, 0, 2, -1}, 9},
-      // Fewer pieces than cells: the rest of the grid stays as it was.
-      {"1,2", {1, 2, 9}, 9},
-      {many, {0, 1, 2, 3}, 224 % 4},
-  };
-  for (const GridCase& c : cases) {
-    WriteDataFile("isgamesaved = 1\nsavegrid = " + c.text + "\nsavenewblocks = " + std::string(2000, '5') + "\n");
-    SettingsRecord r;
-    std::fill(std::begin(r.savedGrid), std::end(r.savedGrid), 9);
-    ASSERT_TRUE(LoadSettings(r, kLevelCount));
-    for (size_t k = 0; k < c.firstCells.size(); ++k) {
-      EXPECT_EQ(r.savedGrid[k], c.firstCells[k]) << c.text.substr(0, 20) << " cell " << k;
+// The text with one key's line given a new value, or taken out (nullptr), or added at the end.
+std::string WithKey(const std::string& text, const std::string& key, const char* value) {
+  std::string out;
+  std::istringstream in(text);
+  std::string line;
+  bool found = false;
+  while (std::getline(in, line)) {
+    if (line.substr(0, line.find(" = ")) == key) {
+      found = true;
+      if (value != nullptr) {
+        out += key + " = " + value + "\n";
+      }
+    } else {
+      out += line + "\n";
     }
-    EXPECT_EQ(r.savedGrid[SettingsRecord::kGridCells - 1], c.lastCell) << c.text.substr(0, 20);
-    EXPECT_EQ(r.savedNewBlocks, std::wstring(1124, L'5'));
+  }
+  if (!found && value != nullptr) {
+    out += key + " = " + value + "\n";
+  }
+  return out;
+}
+
+// A game at level 2 (9 lines) with its parameters, as the game writes it, to edit.
+class SuspendedGameCheckTest : public SettingsFileTest {
+ protected:
+  SuspendedGameCheckTest() {
+    SettingsRecord game = SuspendedGame();
+    game.savedLayout = 0;
+    game.savedSeed = 77;
+    EXPECT_TRUE(SaveSettings(game));
+    possible_ = DataFile();
+  }
+  std::string possible_;
+};
+
+// Every way a record can be one the game never wrote is refused: the game is dropped whole, the
+// record in memory keeps what it had, and the settings and table are read as ever.
+TEST_F(SuspendedGameCheckTest, AnImpossibleSuspendedGameIsDroppedWholeAndTheRestOfTheFileIsRead) {
+  struct Case {
+    const char* key;
+    const char* value;  // nullptr: the key is missing
+  };
+  std::string grid224;
+  std::string gridRed;
+  for (int k = 0; k < 225; ++k) {
+    grid224 += k < 224 ? std::string("-1") + (k < 223 ? "," : "") : "";
+    gridRed += k == 1 ? "" : "-1";
+    gridRed += k < 224 ? "," : "";
+  }
+  const std::string full16 = [] {
+    std::string t = "16,";
+    for (int k = 0; k < 16; ++k) {
+      t += "0,0,0,0,0,1,";
+    }
+    return t;
+  }();
+  const Case cases[] = {
+      {"continue", "20"},
+      {"continue", "-1"},
+      {"continue", "seven"},
+      {"savescore", "-2147483648"},
+      {"savescore", "-1"},
+      {"savescore", "2147483648"},
+      {"savescore", ""},
+      {"savescore", "12 34"},
+      {"savescore", "0x"},
+      {"savescore", "08"},
+      {"savescore", "1e3"},
+      {"savestate", "6"},
+      {"savestate", "8"},
+      {"savestate", "-1"},
+      {"savestateindex", "-1"},
+      {"savenextlinetimeout", "0"},
+      {"savenextlinetimeout", "-7"},
+      {"savenextlineindex", "8"},
+      {"savenextlineindex", "-1"},
+      {"savenextlineindex", "2147483647"},
+      {"savelines", "10"},
+      {"savelines", "2147483647"},
+      {"savelines", "-1"},
+      {"saveintrouble", "2"},
+      {"savegrid", gridRed.c_str()},
+      {"savegrid", grid224.c_str()},
+      {"savegrid", "7"},
+      {"savenewblocks", "16,"},
+      {"savenewblocks", "9999,"},
+      {"savenewblocks", full16.c_str()},
+      {"savenewblocks", "1,0,0,0,0,0,7,"},
+      {"savenewblocks", "2,0,0,0,0,0,3,"},
+      {"savenewblocks", ""},
+      {"savelayout", "2"},
+      {"savelayout", "-1"},
+      {"savetable", "1"},
+      {"savevariant", "1"},
+      {"saveseed", "-5"},
+      {"saveseed", "7x"},
+      {"saveseed", "18446744073709551616"},
+      {"saveseed", ""},
+      {"savelayout", nullptr},  // the other three without it
+      {"continue", nullptr},
+      {"savescore", nullptr},
+      {"savestate", nullptr},
+      {"savegrid", nullptr},
+      {"savenewblocks", nullptr},
+      {"savestateindex", nullptr},
+      {"savenextlineindex", nullptr},
+      {"savelines", nullptr},
+      {"savenextlinetimeout", nullptr},
+      {"saveintrouble", nullptr},
+      {"savetable", nullptr},
+      {"saveseed", nullptr},
+      {"savevariant", nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::string shown =
+        std::string(c.key) + " = " + std::string(c.value == nullptr ? "<missing>" : c.value).substr(0, 30);
+    SCOPED_TRACE(shown);
+    WriteDataFile(WithKey(possible_, c.key, c.value));
+    SettingsRecord r;
+    r.savedScore = 31;
+    r.savedGrid[0] = 2;
+    const SettingsLoad loaded = ReadSettingsFile(r, GameCore::SuspendRules());
+    EXPECT_EQ(loaded.state, SettingsLoad::kRead);
+    EXPECT_FALSE(r.gameSaved);
+    EXPECT_NE(loaded.droppedGame.find(c.key), std::string::npos) << loaded.droppedGame;
+    EXPECT_EQ(r.savedScore, 31);
+    EXPECT_EQ(r.savedGrid[0], 2);
+    EXPECT_EQ(r.savedLayout, SettingsRecord::kNoSavedLayout);
+    EXPECT_FALSE(r.soundEffectsOn);
+    EXPECT_STREQ(r.highScoreNames[9], L"P\u00e99");
+    EXPECT_EQ(r.highScores[9], 1000 - 9 * 7);
   }
 
-  // Saved without a grid or a block list: the grid stays and the list is empty.
+  // A file holding only the mark of a game has no game in it.
   WriteDataFile("isgamesaved = 1\n");
   SettingsRecord r;
-  EXPECT_EQ(r.savedGrid[1], -1);
-  r.savedGrid[0] = 2;
-  r.savedNewBlocks = L"1,0,0,0,0,0,1,";
-  ASSERT_TRUE(LoadSettings(r, kLevelCount));
-  EXPECT_EQ(r.savedGrid[0], 2);
-  EXPECT_EQ(r.savedNewBlocks, L"");
+  EXPECT_NE(ReadSettingsFile(r, GameCore::SuspendRules()).droppedGame, "");
+  EXPECT_FALSE(r.gameSaved);
+}
+
+// What the rules do allow is read, GetInt's forms included, and the layout's quota is its own.
+TEST_F(SuspendedGameCheckTest, APossibleGameIsReadInEveryFormTheNumbersTake) {
+  struct Case {
+    const char* key;
+    const char* value;
+    int32_t SettingsRecord::*field;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {"savescore", "0x10", &SettingsRecord::savedScore, 16},
+      {"savescore", "2147483647", &SettingsRecord::savedScore, 2147483647},
+      {"savelines", "011", &SettingsRecord::savedLines, 9},
+      {"savelines", "0", &SettingsRecord::savedLines, 0},
+      {"savestate", "7", &SettingsRecord::savedState, 7},
+      {"savestate", "+5", &SettingsRecord::savedState, 5},
+      {"savenextlineindex", "7", &SettingsRecord::savedNextLineIndex, 7},
+      {"savenextlinetimeout", "100000", &SettingsRecord::savedNextLineTimeout, 100000},
+      {"continue", "19", &SettingsRecord::continueLevel, 19},
+      {"savelayout", "1", &SettingsRecord::savedLayout, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + c.value);
+    WriteDataFile(WithKey(possible_, c.key, c.value));
+    SettingsRecord r;
+    const SettingsLoad loaded = ReadSettingsFile(r, GameCore::SuspendRules());
+    EXPECT_EQ(loaded.droppedGame, "");
+    EXPECT_TRUE(r.gameSaved);
+    EXPECT_EQ(r.*c.field, c.expected);
+  }
+  // Level 19 plays 200 lines.
+  WriteDataFile(WithKey(WithKey(possible_, "continue", "19"), "savelines", "200"));
+  SettingsRecord r;
+  EXPECT_TRUE(LoadSettings(r, GameCore::SuspendRules()));
+  EXPECT_TRUE(r.gameSaved);
+  EXPECT_EQ(r.savedLines, 200);
+  EXPECT_EQ(r.savedSeed, 77u);
+}
+
+// Told once, and the file written back at once: its table and switches whole, no game in it.
+TEST_F(SuspendedGameCheckTest, ADroppedGameIsToldOnceAndTheFileSavedBackWithoutIt) {
+  WriteDataFile(WithKey(possible_, "savenewblocks", "9999,"));
+  SettingsStore store(GameCore::SuspendRules());
+  SettingsRecord r;
+  store.Load(r);
+  ASSERT_EQ(device_.Notices().size(), 1u);
+  EXPECT_NE(device_.Notices()[0].find(L"savenewblocks"), std::wstring::npos) << device_.Notices()[0];
+  EXPECT_NE(device_.Notices()[0].find(L"Tessarock.dat"), std::wstring::npos);
+  EXPECT_FALSE(store.TakeScreenNotice()) << "nothing failed to save";
+  const std::string written = DataFile();
+  EXPECT_EQ(ValueOf(written, "isgamesaved"), "0");
+  EXPECT_EQ(ValueOf(written, "savenewblocks"), "<absent>");
+  EXPECT_EQ(WithKey(written, "isgamesaved", "1"),
+            WithKey(possible_.substr(0, possible_.find("isgamesaved")), "isgamesaved", "1"))
+      << "the settings and table are written back as they were";
+  store.Load(r);
+  EXPECT_EQ(device_.Notices().size(), 1u);
+  EXPECT_FALSE(r.gameSaved);
+}
+
+// A game the player can still continue after thousands of lines of others before its keys.
+TEST_F(SuspendedGameCheckTest, TheGamesOwnKeysAreReadPastAnyNumberOfForeignOnes) {
+  std::string foreign;
+  for (int i = 0; i < 5000; ++i) {
+    foreign.append("plugin").append(std::to_string(i)).append(" = x\n");
+  }
+  WriteDataFile(foreign + possible_);
+  SettingsRecord r;
+  const SettingsLoad loaded = ReadSettingsFile(r, GameCore::SuspendRules());
+  EXPECT_EQ(loaded.droppedGame, "");
+  EXPECT_TRUE(r.gameSaved);
+  EXPECT_EQ(r.savedScore, 4321);
+  EXPECT_EQ(r.highScores[9], 1000 - 9 * 7);
+  EXPECT_EQ(r.savedSeed, 77u);
 }
 
 TEST_F(SettingsFileTest, UnwritableFileKeepsTheOldOneAndTheRecord) {
   SettingsRecord r;
-  LoadSettings(r, kLevelCount);
+  LoadSettings(r, GameCore::SuspendRules());
   ASSERT_TRUE(SaveSettings(r));
   const std::string before = DataFile();
   // A read-only mount: no new file can be made.
