@@ -319,7 +319,7 @@ void MenuManager::TodayGameOver(const ReplayRecorder& recorded, int32_t score) {
   }
   host::CurrentHost().Share(TodayResultText(replay.day, score, gameScreen.Core().Level()),
                             "Tessarock " + DayText(replay.day) + " " + std::to_string(score) + ".replay",
-                            EncodeReplay(replay));
+                            EncodeReplay(replay), host::WideToUtf8(menuEnterScore.typedName));
 }
 
 // While the program is ending only "Tessarock.dat" is written: a page that is closing may keep no

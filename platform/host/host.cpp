@@ -29,7 +29,9 @@ int Host::SaveFile(const std::wstring& designPath, std::string_view content) {
   return ReplaceFileWhole(NativePath(designPath), content);
 }
 
-void Host::Share(const std::string& text, const std::string&, std::string_view) { Notice(Utf8ToWide(text)); }
+void Host::Share(const std::string& text, const std::string&, std::string_view, const std::string&) {
+  Notice(Utf8ToWide(text));
+}
 
 int64_t Host::UtcSeconds() const { return static_cast<int64_t>(std::time(nullptr)); }
 

@@ -238,8 +238,11 @@ class Host {
   }
   // Offers the player a finished game to share: a line of text and a replay file of that name.
   // The desktop writes the file where screenshots go and names it on standard error; the browser
-  // shows the text to copy and the file to download. Called by the menus after today's game.
-  virtual void Share(const std::string& text, const std::string& fileName, std::string_view bytes);
+  // shows the text to copy and the file to download, and offers the game to the world table under
+  // playerName (UTF-8: the name typed last in the game's name entry, empty when none was this run).
+  // Called by the menus after today's game.
+  virtual void Share(const std::string& text, const std::string& fileName, std::string_view bytes,
+                     const std::string& playerName);
 
   // --- The game's start -------------------------------------------------------------------------
   // What the player asked for instead of the intro (the command line, or the page's address):

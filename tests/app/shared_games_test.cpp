@@ -3,6 +3,7 @@
 // across a restart, and a hostile replay file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -127,8 +128,14 @@ TEST_F(SharedGamesTest, SendingTodaysBestSendsTheGameTheReplaysFileKept) {
   AppRunner run(folder_);
   MenuManager& menus = run.Menus();
   ToMainMenu(run);
+  // The name typed last in the name entry goes with the game the page may send.
+  const std::wstring typed = L"ANNA";
+  std::copy(typed.begin(), typed.end(), menus.menuEnterScore.typedName);
+  menus.menuEnterScore.typedLength = static_cast<int32_t>(typed.size());
   PlayOneHitAndLose(run, menus.menuMain.todayButton);
   run.WaitForScreen("the main menu", &menus.menuMain, [&] {
+    ASSERT_EQ(run.Host().Shared().size(), 1u);
+    EXPECT_EQ(run.Host().Shared()[0].playerName, "ANNA");
     std::vector<TodaySending> sent;
     const auto sender = [&sent](bool taken) {
       return [&sent, taken](const TodaySending& sending, std::string& said) {

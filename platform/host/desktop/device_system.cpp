@@ -46,7 +46,7 @@ std::string NativePath(const std::wstring& designPath) {
 
 void KeepLoadedLibrariesMapped() { dl_iterate_phdr(&PinLibrary, nullptr); }
 
-bool Share(const std::string&, const std::string&, std::string_view) { return false; }
+bool Share(const std::string&, const std::string&, std::string_view, const std::string&) { return false; }
 
 void GameEnded(int) {}
 

@@ -25,8 +25,9 @@ bool WaitForWindowEvent(uint32_t timeoutMilliseconds);
 // True where SDL's audio callback runs on the game's own thread, between its steps (a page).
 bool AudioPlaysOnGameThread();
 // Offers the player a finished game to share, where the system has its own way (the page: text to
-// copy and a file to download); false where the device writes the file itself.
-bool Share(const std::string& text, const std::string& fileName, std::string_view bytes);
+// copy, a file to download and the world table under playerName); false where the device writes
+// the file itself.
+bool Share(const std::string& text, const std::string& fileName, std::string_view bytes, const std::string& playerName);
 // Called once by the entry point with the game's exit code, after the device is gone.
 void GameEnded(int exitCode);
 

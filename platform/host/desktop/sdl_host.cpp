@@ -169,8 +169,9 @@ int SdlHost::SaveScreenshot(std::string_view png, std::string& path) {
 }
 
 // Where F12 puts its pictures, under the next free name: nothing there is replaced or followed.
-void SdlHost::Share(const std::string& text, const std::string& fileName, std::string_view bytes) {
-  if (device_system::Share(text, fileName, bytes)) {
+void SdlHost::Share(const std::string& text, const std::string& fileName, std::string_view bytes,
+                    const std::string& playerName) {
+  if (device_system::Share(text, fileName, bytes, playerName)) {
     return;
   }
   const std::string folder = UserPicturesFolder();

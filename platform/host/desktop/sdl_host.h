@@ -73,7 +73,8 @@ class SdlHost final : public Host {
   AudioStream& Audio() override { return *audio_; }
   std::wstring PlayerDataFolder() const override;
   int SaveScreenshot(std::string_view png, std::string& path) override;
-  void Share(const std::string& text, const std::string& fileName, std::string_view bytes) override;
+  void Share(const std::string& text, const std::string& fileName, std::string_view bytes,
+             const std::string& playerName) override;
   GameStart StartRequest() const override { return GameStart{options_.replayFile, options_.today}; }
   void ClaimSaveFolder(const std::wstring& lockFile) override;
   bool HoldsSaveFolder() const override { return saveFolder_.Held(); }

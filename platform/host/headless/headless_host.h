@@ -90,6 +90,7 @@ class HeadlessHost final : public Host {
     std::string text;
     std::string fileName;
     std::string bytes;
+    std::string playerName;
   };
   const std::vector<SharedFile>& Shared() const { return shared_; }
 
@@ -207,8 +208,9 @@ class HeadlessHost final : public Host {
   std::wstring PlayerDataFolder() const override;
   bool FolderWritable(const std::wstring& folder, bool create) override;
   int SaveScreenshot(std::string_view png, std::string& path) override;
-  void Share(const std::string& text, const std::string& fileName, std::string_view bytes) override {
-    shared_.push_back(SharedFile{text, fileName, std::string(bytes)});
+  void Share(const std::string& text, const std::string& fileName, std::string_view bytes,
+             const std::string& playerName) override {
+    shared_.push_back(SharedFile{text, fileName, std::string(bytes), playerName});
   }
   GameStart StartRequest() const override { return config_.start; }
 

@@ -50,16 +50,19 @@ EM_ASYNC_JS(int, WaitForPageEvent, (int timeoutMilliseconds), {
   });
 });
 // The page offers the text to copy and the bytes to download.
-EM_JS(void, OfferPageShare, (const char* text, const char* fileName, const char* bytes, int length), {
+EM_JS(void, OfferPageShare, (const char* text, const char* fileName, const char* bytes, int length,
+                             const char* playerName), {
   if (Module["onShare"]) {
-    Module["onShare"](UTF8ToString(text), UTF8ToString(fileName), HEAPU8.slice(bytes, bytes + length));
+    Module["onShare"](UTF8ToString(text), UTF8ToString(fileName), HEAPU8.slice(bytes, bytes + length),
+                      UTF8ToString(playerName));
   }
 });
 // clang-format on
 }  // namespace
 
-bool Share(const std::string& text, const std::string& fileName, std::string_view bytes) {
-  OfferPageShare(text.c_str(), fileName.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+bool Share(const std::string& text, const std::string& fileName, std::string_view bytes,
+           const std::string& playerName) {
+  OfferPageShare(text.c_str(), fileName.c_str(), bytes.data(), static_cast<int>(bytes.size()), playerName.c_str());
   return true;
 }
 
