@@ -53,6 +53,7 @@ set(TESSAROCK_WEB_SKIPPED_TESTS
   "tests/app/single_copy_test.cpp: it starts the real executable ten times as processes, and in a browser there is one page and no second copy"
   "tests/persist/settings_file_crash_test.cpp: it kills forked children mid-save, and WebAssembly has no processes to fork"
   "artwork_tests: they run the native artwork generator as a child process, which WebAssembly cannot start (the native suite checks the same files)"
+  "SdlHostTest.ASharedReplayIsWrittenWhereScreenshotsGoUnderAFreeNameAndNamed: a page offers the replay to download instead of writing it in a folder of pictures (the web's device_system Share)"
   "SdlHostTest.TerminationSignalsBecomeTheCloseCommand: a page gets no termination signals, and emscripten's sigaction keeps no one-shot handler"
   "HostileDataFileTest.EveryKindOfFileLoadsAtOnceInLittleMemoryAndAnUnreadOneIsNeverWritten: it makes a FIFO and opens devices, which node's file system under emscripten cannot (the game folder in a browser holds only files the game wrote)"
   "ImageLoadingTest.AnImageOfMode000IsToldAsUnreadable: as root it loads the image as nobody in a forked child, and WebAssembly has no processes to fork"

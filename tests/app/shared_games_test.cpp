@@ -14,6 +14,7 @@
 #include "persist/replay_store.h"
 #include "platform/host/utf8.h"
 #include "tests/app/app_runner.h"
+#include "tests/game_core/scripted_game.h"
 #include "tools/screens/saved_games.h"
 
 namespace {
@@ -201,6 +202,55 @@ TEST_F(SharedGamesTest, ARowOfTheTableKeepsItsReplayAcrossARestartAndPlaysItBack
   run.WaitForScreen("back in the main menu", &menus.menuMain);
   run.Close();
   EXPECT_EQ(run.Execute(), 0);
+}
+
+// On a Smartphone the table's keys reach a row with a replay (Down from Back passes the rows
+// without one), its key plays it, and a key held down plays it at twice the speed.
+TEST_F(SharedGamesTest, ASmartphoneWatchesARowByItsKeysAndAHeldKeyPlaysItTwiceAsFast) {
+  game_test::ScriptedGame script;
+  script.maxFrames = 480;
+  ReplayStoreRecord store;
+  // The third row's, by its default name and score.
+  store.best = {{L"TOLA", 80, PlayScriptedGame(script)}};
+  WriteReplayFile("Tessarock.replays", EncodeReplayStore(store));
+  uint64_t took[2] = {};
+  for (const bool held : {false, true}) {
+    SCOPED_TRACE(held ? "a key held" : "no key");
+    AppRunner run(folder_, Device{176, 220, true});
+    MenuManager& menus = run.Menus();
+    run.WaitForScreen("the intro", &menus.menuIntro);
+    run.PressKey("a key ends the intro", AppRunner::kStart);
+    run.WaitForScreen("the main menu", &menus.menuMain);
+    for (int i = 0; i < 4; ++i) {
+      run.PressKey("down to the high scores", AppRunner::kDown);
+    }
+    run.PressKey("the high scores", AppRunner::kStart);
+    run.WaitForScreen("the table", &menus.menuHigh, [&] { EXPECT_EQ(menus.menuHigh.focusRow, -1) << "on Back"; });
+    run.PressKey("down to the row with a replay", AppRunner::kDown);
+    run.Then("on it", [&] { EXPECT_EQ(menus.menuHigh.focusRow, 2); });
+    uint64_t start = 0;
+    run.PressKey("watch it", AppRunner::kStart);
+    run.WaitFor(
+        "watching", [&] { return menus.gameScreen.Watching(); },
+        [&] {
+          start = run.Frames();
+          if (held) {
+            run.Host().KeyDown(run.Key(AppRunner::kUp));
+          }
+        });
+    run.WaitFor(
+        "the verdict", [&] { return !menus.gameScreen.ReplayVerdict().empty(); },
+        [&] {
+          took[held ? 1 : 0] = run.Frames() - start;
+          EXPECT_EQ(menus.gameScreen.ReplayVerdict(), L"REPLAY MATCHES");
+          run.Host().KeyUp(run.Key(AppRunner::kUp));
+        });
+    run.WaitForScreen("back in the main menu", &menus.menuMain);
+    run.Close();
+    EXPECT_EQ(run.Execute(), 0);
+  }
+  EXPECT_GE(took[0], 480u) << "a step a frame";
+  EXPECT_LE(took[1], took[0] / 2 + 2) << "two steps a frame";
 }
 
 TEST_F(SharedGamesTest, AHostileReplayIsToldAndNothingElseIsLost) {

@@ -10,8 +10,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include "tests/support/scoped_env.h"
 
 namespace {
 
@@ -391,6 +397,43 @@ TEST_F(SdlHostTest, GamepadButtonsAndTheLeftStickAreTheDevicesKeys) {
   added.cdevice.which = 99;
   SDL_PushEvent(&added);
   EXPECT_TRUE(Drain().empty());
+}
+
+// Today's result and its replay go where F12 puts its pictures, under the first free name (a link
+// planted under a name is passed over, never written through), and the path is named on standard
+// error; with no such folder the result is still told.
+TEST_F(SdlHostTest, ASharedReplayIsWrittenWhereScreenshotsGoUnderAFreeNameAndNamed) {
+  char name[] = "/tmp/tessarock-share-XXXXXX";
+  ASSERT_NE(mkdtemp(name), nullptr);
+  const std::string folder = name;
+  const test_support::ScopedEnv config("XDG_CONFIG_HOME", (folder + "/config").c_str());
+  const test_support::ScopedEnv pictures("XDG_PICTURES_DIR", (folder + "/Pictures").c_str());
+  std::filesystem::create_directory(folder + "/Pictures");
+  std::filesystem::create_symlink(folder + "/elsewhere", folder + "/Pictures/Tessarock b.replay");
+  const auto share = [this](const std::string& fileName, const std::string& bytes) {
+    testing::internal::CaptureStderr();
+    device_.Share("Tessarock 2026-12-21: 120 points, level 1", fileName, bytes, "ALICE");
+    return testing::internal::GetCapturedStderr();
+  };
+  const auto read = [&folder](const std::string& file) {
+    std::ifstream in(folder + "/Pictures/" + file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  EXPECT_EQ(share("Tessarock a.replay", "one"), "tessarock: Tessarock 2026-12-21: 120 points, level 1; its replay: " +
+                                                    folder + "/Pictures/Tessarock a.replay\n");
+  EXPECT_NE(share("Tessarock a.replay", "two").find("/Pictures/Tessarock a (2).replay\n"), std::string::npos);
+  EXPECT_NE(share("Tessarock b.replay", "three").find("/Pictures/Tessarock b (2).replay\n"), std::string::npos);
+  EXPECT_EQ(read("Tessarock a.replay"), "one");
+  EXPECT_EQ(read("Tessarock a (2).replay"), "two");
+  EXPECT_EQ(read("Tessarock b (2).replay"), "three");
+  EXPECT_FALSE(std::filesystem::exists(folder + "/elsewhere")) << "written through the planted link";
+
+  // A pictures folder that cannot be: the result is told all the same.
+  std::ofstream(folder + "/file") << "x";
+  const test_support::ScopedEnv nowhere("XDG_PICTURES_DIR", (folder + "/file/Pictures").c_str());
+  EXPECT_EQ(share("Tessarock c.replay", "four"),
+            "tessarock: Tessarock 2026-12-21: 120 points, level 1 (the replay has no folder to go to)\n");
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

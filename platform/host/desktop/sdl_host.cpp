@@ -148,50 +148,48 @@ std::wstring SdlHost::PlayerDataFolder() const {
   return folder;
 }
 
-int SdlHost::SaveScreenshot(std::string_view png, std::string& path) {
+int SdlHost::WriteWhereScreenshotsGo(const std::string& stem, const std::string& extension, std::string_view bytes,
+                                     std::string& path) {
   path.clear();
   const std::string folder = UserPicturesFolder();
   if (folder.empty() || !ProbeFolderWritable(folder, true)) {
     return ENOENT;
   }
+  const std::string base = folder + "/" + stem;
+  return WriteFreshFile(
+      [&base, &extension](int attempt) {
+        return attempt == 0 ? base + extension : base + " (" + std::to_string(attempt + 1) + ")" + extension;
+      },
+      bytes, path);
+}
+
+int SdlHost::SaveScreenshot(std::string_view png, std::string& path) {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H-%M-%S", &local);
   // Two pictures in one second get a number rather than overwrite each other.
-  const std::string base = folder + "/Tessarock " + stamp;
-  return WriteFreshFile(
-      [&base](int attempt) {
-        return attempt == 0 ? base + ".png" : base + " (" + std::to_string(attempt + 1) + ").png";
-      },
-      png, path);
+  return WriteWhereScreenshotsGo(std::string("Tessarock ") + stamp, ".png", png, path);
 }
 
-// Where F12 puts its pictures, under the next free name: nothing there is replaced or followed.
 void SdlHost::Share(const std::string& text, const std::string& fileName, std::string_view bytes,
                     const std::string& playerName) {
   if (device_system::Share(text, fileName, bytes, playerName)) {
     return;
   }
-  const std::string folder = UserPicturesFolder();
-  if (folder.empty() || !ProbeFolderWritable(folder, true)) {
-    Notice(Utf8ToWide(text + " (the replay has no folder to go to)"));
-    return;
-  }
-  const std::string base = folder + "/" + fileName;
-  const size_t dot = base.rfind('.');
+  const size_t dot = fileName.rfind('.');
+  const std::string stem = dot == std::string::npos ? fileName : fileName.substr(0, dot);
+  const std::string extension = dot == std::string::npos ? "" : fileName.substr(dot);
   std::string path;
-  const int error = WriteFreshFile(
-      [&base, dot](int attempt) {
-        return attempt == 0 ? base : base.substr(0, dot) + " (" + std::to_string(attempt + 1) + ")" + base.substr(dot);
-      },
-      bytes, path);
-  if (error != 0) {
-    Notice(Utf8ToWide(text + " (the replay could not be written in " + folder + ": " + std::strerror(error) + ")"));
-    return;
+  const int error = WriteWhereScreenshotsGo(stem, extension, bytes, path);
+  if (error == ENOENT && path.empty()) {
+    Notice(Utf8ToWide(text + " (the replay has no folder to go to)"));
+  } else if (error != 0) {
+    Notice(Utf8ToWide(text + " (the replay could not be written as " + path + ": " + std::strerror(error) + ")"));
+  } else {
+    Notice(Utf8ToWide(text + "; its replay: " + path));
   }
-  Notice(Utf8ToWide(text + "; its replay: " + path));
 }
 
 uint32_t SdlHost::TickCount() { return static_cast<uint32_t>(SDL_GetTicks64()); }

@@ -80,6 +80,11 @@ class SdlHost final : public Host {
   bool HoldsSaveFolder() const override { return saveFolder_.Held(); }
 
  private:
+  // A new file in the folder F12 writes to, named stem + extension or, when that is taken, stem
+  // (2) + extension and on: nothing there is replaced or followed. 0 with its path, ENOENT when
+  // there is no such folder, or the errno of the write.
+  static int WriteWhereScreenshotsGo(const std::string& stem, const std::string& extension, std::string_view bytes,
+                                     std::string& path);
   void Pump();
   void Translate(const SDL_Event& event);
   void Post(uint32_t message, uintptr_t wParam, intptr_t lParam);
