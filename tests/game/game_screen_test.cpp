@@ -408,6 +408,46 @@ TEST_F(GameScreenTest, SuspendedGameComesBackWithItsCellsAndWaitingLine) {
   EXPECT_EQ(core().nextLineIndex, 4);
 }
 
+// Continuing sets the generator back to where the suspended game's stood, so the blocks to come
+// are the ones it would have had, and its replay records on; a suspended game edited in the file
+// is played on, but its replay would no longer tell the game, so it is not recorded.
+TEST_F(GameScreenTest, AContinuedGameGetsItsGeneratorBackAndRecordsOnUnlessItsFieldWasEdited) {
+  for (const bool edited : {false, true}) {
+    SCOPED_TRACE(edited ? "edited" : "as saved");
+    LoadAndStart();
+    ASSERT_TRUE(FramesUntil(GameScreen::Playing, 40));
+    Frames(30);
+    Tap(225, 300);  // quit
+    Frame();
+    TapYes();
+    Frame();
+    ASSERT_TRUE(settings().gameSaved);
+    ASSERT_NE(menus_->SuspendedGameReplay(), nullptr);
+    const uint64_t generator = menus_->SuspendedGameReplay()->randomState;
+    if (edited) {
+      std::string text = folder_.ReadDataFile();
+      const size_t at = text.find("savescore = ");
+      ASSERT_NE(at, std::string::npos);
+      text.insert(at + 12, "1");
+      folder_.WriteDataFile(text);
+    }
+
+    // The program ends and starts again: its generator is another.
+    menus_.reset();
+    menus_ = std::make_unique<MenuManager>(nullptr, library_.get());
+    menus_->LoadFonts();
+    menus_->LoadResources();
+    ASSERT_NE(game().Core().RandomState(), generator);
+    menus_->ContinueGame(settings().continueLevel);
+    EXPECT_EQ(game().Core().RandomState() == generator, !edited);
+    EXPECT_EQ(game().Recorder().Recording(), !edited);
+    menus_.reset();
+    folder_.Remove("Tessarock.dat");
+    folder_.Remove("Tessarock.replays");
+    menus_ = std::make_unique<MenuManager>(nullptr, library_.get());
+  }
+}
+
 // A new game played while an older one stays suspended must not lend that one its level.
 TEST_F(GameScreenTest, TheSuspendedGameKeepsItsLevelWhileANewGameSavesTheFile) {
   LoadAndStart(3);
