@@ -51,10 +51,12 @@ void SetDefaults(SettingsRecord& record) {
   record.gameSaved = false;
 }
 
-// Every key the game always writes. A file holding none of them counts as no file.
-bool HoldsAKeyOfOurs(const QEX_ConfigFile& file) {
+// Every key the game always writes. A file holding none of them counts as no file. Without the
+// suspended game's ("continue", "isgamesaved"): the file holds settings or a table.
+bool HoldsAKeyOfOurs(const QEX_ConfigFile& file, bool beyondTheGame = false) {
   for (const char* key : {"girl", "level", "audio", "music", "continue", "isgamesaved"}) {
-    if (file.Find(key) != nullptr) {
+    const bool ofTheGame = std::strcmp(key, "continue") == 0 || std::strcmp(key, "isgamesaved") == 0;
+    if (!(beyondTheGame && ofTheGame) && file.Find(key) != nullptr) {
       return true;
     }
   }
@@ -117,6 +119,11 @@ SettingsLoad ReadSettingsFile(SettingsRecord& record, const SuspendedGameRules& 
   if (file.GetBool("isgamesaved")) {
     // A game the rules could not have left goes whole; the settings and the table stay as read.
     ReadSuspendedGame(file, rules, record, loaded.droppedGame);
+  }
+  if (!loaded.droppedGame.empty() && !HoldsAKeyOfOurs(file, true)) {
+    // Nothing in it but a game that cannot be: no one's settings or scores, so the designed ones.
+    SetDefaults(record);
+    loaded.state = SettingsLoad::kNoFile;
   }
   return loaded;
 }

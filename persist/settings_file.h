@@ -51,12 +51,13 @@ struct SettingsRecord {
 struct SettingsLoad {
   enum State {
     kRead,        // the record holds the file's values
-    kNoFile,      // missing, or not one of the game's keys in it (empty, random bytes): the defaults
+    kNoFile,      // missing, or not one of the game's keys in it (empty, random bytes), or none but those of a
+                  // dropped suspended game: the defaults
     kUnreadable,  // it is there but could not be opened or read: the defaults, and the file is unknown
   };
   State state = kNoFile;
   std::string reason;  // for kUnreadable: why ("Permission denied", "not a regular file", ...)
-  // For kRead: why the file's suspended game was dropped (empty when there was none, or it was kept).
+  // Why the file's suspended game was dropped (empty when there was none, or it was kept).
   std::string droppedGame;
 };
 

@@ -370,11 +370,20 @@ TEST_F(SuspendedGameCheckTest, AnImpossibleSuspendedGameIsDroppedWholeAndTheRest
     EXPECT_EQ(r.highScores[9], 1000 - 9 * 7);
   }
 
-  // A file holding only the mark of a game has no game in it.
-  WriteDataFile("isgamesaved = 1\n");
-  SettingsRecord r;
-  EXPECT_NE(ReadSettingsFile(r, GameCore::SuspendRules()).droppedGame, "");
-  EXPECT_FALSE(r.gameSaved);
+  // A file holding only the mark of a game (or a game that cannot be) holds no one's table either:
+  // the designed one, not a blank one, is played with and saved.
+  for (const char* text : {"isgamesaved = 1\n", "continue = 0\nisgamesaved = 1\nsavescore = -5\n"}) {
+    WriteDataFile(text);
+    SettingsRecord r;
+    r.musicOn = false;
+    const SettingsLoad loaded = ReadSettingsFile(r, GameCore::SuspendRules());
+    EXPECT_EQ(loaded.state, SettingsLoad::kNoFile) << text;
+    EXPECT_NE(loaded.droppedGame, "");
+    EXPECT_FALSE(r.gameSaved);
+    EXPECT_TRUE(r.musicOn);
+    EXPECT_STREQ(r.highScoreNames[0], L"VELTA");
+    EXPECT_EQ(r.highScores[9], 10);
+  }
 }
 
 // What the rules do allow is read, GetInt's forms included, and the layout's quota is its own.
