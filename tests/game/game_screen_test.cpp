@@ -425,11 +425,13 @@ TEST_F(GameScreenTest, AContinuedGameGetsItsGeneratorBackAndRecordsOnUnlessItsFi
     ASSERT_NE(menus_->SuspendedGameReplay(), nullptr);
     const uint64_t generator = menus_->SuspendedGameReplay()->randomState;
     if (edited) {
-      std::string text = folder_.ReadDataFile();
+      const std::string text = folder_.ReadDataFile();
       const size_t at = text.find("savescore = ");
       ASSERT_NE(at, std::string::npos);
-      text.insert(at + 12, "1");
-      folder_.WriteDataFile(text);
+      // Built piece by piece: GCC 12 at -O3 sees an overlap that cannot be in an insert.
+      std::string changed = text.substr(0, at + 12);
+      changed.append("1").append(text, at + 12, std::string::npos);
+      folder_.WriteDataFile(changed);
     }
 
     // The program ends and starts again: its generator is another.
