@@ -122,71 +122,71 @@ TEST_P(WorldTableTest, OneAddressMaySubmitOnlySoOftenAndOthersAreNotHeldBack) {
             http::status::created);
 }
 
-// Two servers on one PostgreSQL (two stores opened on it, as two processes open theirs) count
-// an address once: its burst is spent wherever it submits, and refills for both.
-TEST(SharedSubmissionLimit, ServersOnOnePostgresqlCountAnAddressOnce) {
-  ServerLog::SetQuiet(true);
-  const Database database("postgresql");
-  auto first_store = database.Open();
-  auto second_store = database.Open();
-  ASSERT_TRUE(first_store && second_store);
-  const Site site;
-  const TestReplayCheck check;
-  TestClock clock(kMorningMs);
-  WorldTable first(site, *first_store, &check, clock);
-  WorldTable second(site, *second_store, &check, clock);
-  const auto submit = [&clock](WorldTable& table, int n, const std::string& address = "192.0.2.7") {
-    HttpRequest request{http::verb::post, "/api/today", 11};
-    request.body() = Submission("TWO", TestReplay("2026-12-21", 10, 1, true, -1, n));
-    request.prepare_payload();
-    clock.Advance(1);
-    return table.Handle(request, address).result();
-  };
-  const int burst = static_cast<int>(WorldTableOptions().submission_burst);
-  for (int i = 0; i < burst; ++i) {
-    EXPECT_EQ(submit(i % 2 ? first : second, i), http::status::created) << i;
+// Two servers on one PostgreSQL: two stores opened on one database, as two processes open theirs.
+class TwoServersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ServerLog::SetQuiet(true);
+    ASSERT_TRUE(first_store_ && second_store_);
+    first_table_ = std::make_unique<WorldTable>(site_, *first_store_, &check_, clock_);
+    second_table_ = std::make_unique<WorldTable>(site_, *second_store_, &check_, clock_);
   }
-  EXPECT_EQ(submit(first, 100), http::status::too_many_requests);
-  EXPECT_EQ(submit(second, 101), http::status::too_many_requests);
-  EXPECT_EQ(submit(second, 102, "192.0.2.8"), http::status::created);
-  clock.Advance(10'000);  // one more a minute's tenth later, and a refused one spent nothing
-  EXPECT_EQ(submit(second, 103), http::status::created);
-  EXPECT_EQ(submit(first, 104), http::status::too_many_requests);
-  int64_t count = -1;
-  EXPECT_EQ(first_store->Count(count), StoreStatus::Ok);
-  EXPECT_EQ(count, burst + 2);
-  ServerLog::SetQuiet(false);
-}
-
-// A score stored by another server on the same database is in this one's table as soon as
-// its player asks with its id (the table kept for a second is written again for it).
-TEST(SharedTodaysTable, AScoreFromAnotherServerIsThereForItsPlayerAtOnce) {
-  ServerLog::SetQuiet(true);
-  const Database database("postgresql");
-  auto first_store = database.Open();
-  auto second_store = database.Open();
-  ASSERT_TRUE(first_store && second_store);
-  const Site site;
-  const TestReplayCheck check;
-  TestClock clock(kMorningMs);
-  WorldTable first(site, *first_store, &check, clock);
-  WorldTable second(site, *second_store, &check, clock);
-  const auto ask = [](WorldTable& table, http::verb method, const std::string& target, const std::string& body) {
+  void TearDown() override { ServerLog::SetQuiet(false); }
+  HttpResponse Ask(WorldTable& table, http::verb method, const std::string& target, const std::string& body = "",
+                   const std::string& address = "192.0.2.7") {
     HttpRequest request{method, target, 11};
     request.body() = body;
     request.prepare_payload();
-    return table.Handle(request, "192.0.2.3");
-  };
-  EXPECT_TRUE(json::parse(ask(first, http::verb::get, "/api/today", "").body())["entries"].empty());
+    clock_.Advance(1);
+    return table.Handle(request, address);
+  }
+  WorldTable& First() { return *first_table_; }
+  WorldTable& Second() { return *second_table_; }
+  http::status Submit(WorldTable& table, int n, const std::string& address = "192.0.2.7") {
+    return Ask(table, http::verb::post, "/api/today", Submission("TWO", TestReplay("2026-12-21", 10, 1, true, -1, n)),
+               address)
+        .result();
+  }
+
+  const Database database_{"postgresql"};
+  std::unique_ptr<ScoreStore> first_store_ = database_.Open();
+  std::unique_ptr<ScoreStore> second_store_ = database_.Open();
+  Site site_;
+  TestReplayCheck check_;
+  TestClock clock_{kMorningMs};
+  std::unique_ptr<WorldTable> first_table_;
+  std::unique_ptr<WorldTable> second_table_;
+};
+
+// An address is counted once: its burst is spent wherever it submits, and refills for both.
+TEST_F(TwoServersTest, AnAddressIsCountedOnceForBoth) {
+  const int burst = static_cast<int>(WorldTableOptions().submission_burst);
+  for (int i = 0; i < burst; ++i) {
+    EXPECT_EQ(Submit(i % 2 ? First() : Second(), i), http::status::created) << i;
+  }
+  EXPECT_EQ(Submit(First(), 100), http::status::too_many_requests);
+  EXPECT_EQ(Submit(Second(), 101), http::status::too_many_requests);
+  EXPECT_EQ(Submit(Second(), 102, "192.0.2.8"), http::status::created);
+  clock_.Advance(10'000);  // one more a minute's tenth later, and a refused one spent nothing
+  EXPECT_EQ(Submit(Second(), 103), http::status::created);
+  EXPECT_EQ(Submit(First(), 104), http::status::too_many_requests);
+  int64_t count = -1;
+  EXPECT_EQ(first_store_->Count(count), StoreStatus::Ok);
+  EXPECT_EQ(count, burst + 2);
+}
+
+// A score stored by the other server is in this one's table as soon as its player asks with its
+// id (the table kept for a second is written again for it).
+TEST_F(TwoServersTest, AScoreFromTheOtherIsThereForItsPlayerAtOnce) {
+  EXPECT_TRUE(json::parse(Ask(First(), http::verb::get, "/api/today").body())["entries"].empty());
   const HttpResponse stored =
-      ask(second, http::verb::post, "/api/today", Submission("ELSE", TestReplay("2026-12-21", 77)));
+      Ask(Second(), http::verb::post, "/api/today", Submission("ELSE", TestReplay("2026-12-21", 77)));
   ASSERT_EQ(stored.result(), http::status::created);
   const int64_t id = json::parse(stored.body())["id"];
-  const json table = json::parse(ask(first, http::verb::get, "/api/today?id=" + std::to_string(id), "").body());
+  const json table = json::parse(Ask(First(), http::verb::get, "/api/today?id=" + std::to_string(id)).body());
   ASSERT_EQ(table["entries"].size(), 1u);
   EXPECT_EQ(table["entries"][0]["id"], id);
   EXPECT_EQ(table["you"]["rank"], 1);
-  ServerLog::SetQuiet(false);
 }
 
 TEST_P(WorldTableTest, AskingWhatIsNotThereIsAnsweredPlainly) {
