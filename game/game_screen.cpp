@@ -622,7 +622,9 @@ void GameScreen::DrawBlock(CGapiSurface* target, const Block& block) {
 
 void GameScreen::DrawMessage(CGapiSurface* target) {
   const int32_t state = core.CurrentState();
-  if (state != GetReady && state != GameOver && state != LevelComplete && state != ConfirmQuit) {
+  // A watched replay's end is told wherever it stopped, in play too.
+  const bool verdict = !replayVerdict_.empty();
+  if (!verdict && state != GetReady && state != GameOver && state != LevelComplete && state != ConfirmQuit) {
     return;
   }
   const int32_t w = host::CurrentHost().ScreenWidth();
@@ -632,15 +634,25 @@ void GameScreen::DrawMessage(CGapiSurface* target) {
   target->Blit((w - messagePanel->Width()) / 2, p, messagePanel.get(), nullptr, kBlitColourKey, nullptr);
 
   const CGapiBitmapFont* font = Menus().MenuFont();
+  if (verdict) {
+    // "REPLAY" over the word that says what it came to: the two words together are wider than the
+    // panel on the small screens.
+    const size_t space = replayVerdict_.find(L' ');
+    const std::wstring first = replayVerdict_.substr(0, space);
+    const std::wstring second = space == std::wstring::npos ? L"" : replayVerdict_.substr(space + 1);
+    target->DrawText(cx, p + (small ? 7 : 12), first.c_str(), font, kTextAlignCentre, 0, nullptr);
+    target->DrawText(cx, p + (small ? 27 : 32), second.c_str(), font, kTextAlignCentre, 0, nullptr);
+    return;
+  }
   switch (state) {
     case GetReady:
       target->DrawText(cx, p + (small ? 7 : 12), L"GET READY", font, kTextAlignCentre, 0, nullptr);
       target->DrawText(cx, p + (small ? 27 : 32), levelText, font, kTextAlignCentre, 0, nullptr);
       break;
     case GameOver: {
-      // A second line under it: what a watched replay came to, or the day's best of today's game.
-      std::wstring second = replayVerdict_;
-      if (second.empty() && !Watching() && recorder.Day() != 0) {
+      // A second line under it: the day's best of today's game.
+      std::wstring second;
+      if (!Watching() && recorder.Day() != 0) {
         const int32_t best = Menus().TodayBest(recorder.Day());
         if (best >= 0) {
           second = L"BEST " + std::to_wstring(std::max(best, core.Score()));

@@ -33,9 +33,9 @@ PlayFolder::~PlayFolder() {
   }
 }
 
-bool PlayFolder::WriteDataFile(const std::string& text) const {
-  std::ofstream out(root_ / "Tessarock.dat", std::ios::binary | std::ios::trunc);
-  out << text;
+bool PlayFolder::WriteFile(const std::string& name, const std::string& bytes) const {
+  std::ofstream out(root_ / name, std::ios::binary | std::ios::trunc);
+  out << bytes;
   return static_cast<bool>(out);
 }
 

@@ -21,7 +21,9 @@ class PlayFolder {
   std::string Path() const { return root_.string(); }
 
   // Writes "Tessarock.dat" with this text.
-  bool WriteDataFile(const std::string& text) const;
+  bool WriteDataFile(const std::string& text) const { return WriteFile("Tessarock.dat", text); }
+  // Writes a file of that name in the folder with these bytes.
+  bool WriteFile(const std::string& name, const std::string& bytes) const;
   // Takes one data file away, such as "menu/button_help.png".
   bool Remove(const std::string& relative) const;
 

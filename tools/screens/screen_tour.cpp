@@ -4,6 +4,7 @@
 #include <functional>
 #include <system_error>
 
+#include "persist/replay_store.h"
 #include "tools/screens/play_folder.h"
 #include "tools/screens/saved_games.h"
 
@@ -223,6 +224,31 @@ void LostPath(Tour& t) {
   t.Shot("19_high_scores_new");
 }
 
+// Today's game, played with no hit to its GAME OVER, which names the day's best under it (an
+// earlier game of the day's, kept in the replays file); its replay is kept for the next path.
+void TodayPath(Tour& t, AppScript& script, std::string& replay) {
+  script.SetFrameLimit(100000);
+  t.Wait("today's game", [&t] { return t.Game().Core().CurrentState() == GameScreen::GetReady; });
+  t.Wait("game over", [&t] { return t.Game().Core().CurrentState() == GameScreen::GameOver; });
+  t.Frames(4);
+  t.Shot("21_today_game_over");
+  t.Wait("the replay offered", [&script, &replay] {
+    if (script.Host().Shared().empty()) {
+      return false;
+    }
+    replay = script.Host().Shared().back().bytes;
+    return true;
+  });
+}
+
+// That replay watched with --replay, to its end and the verdict under GAME OVER.
+void ReplayPath(Tour& t, AppScript& script) {
+  script.SetFrameLimit(100000);
+  t.Wait("the verdict", [&t] { return !t.Game().ReplayVerdict().empty(); });
+  t.Frames(2);
+  t.Shot("22_replay_matches");
+}
+
 void ErrorPath(Tour& t, AppScript& script) {
   script.ExpectErrorScreen();
   t.Wait("the error screen", [] { return AppScript::ErrorShown(); });
@@ -235,7 +261,23 @@ struct TourPath {
   std::string dataFile;     // empty: no "Tessarock.dat"
   const char* removedFile;  // nullptr: the whole game folder
   std::function<void(Tour&, AppScript&)> play;
+  // What the game is asked to start with; a replay to watch is written in the play folder first.
+  bool today = false;
+  const std::string* watched = nullptr;
+  std::string replaysFile{};  // empty: no "Tessarock.replays"
 };
+
+// A replays file whose best of today (2026-12-21, the headless clock's day) is an earlier game's.
+std::string EarlierBestOfToday() {
+  ReplayStoreRecord store;
+  ReplayRecord best;
+  best.gameVersion = "1.0.0";
+  best.day = 20261221;
+  best.finished = true;
+  best.finalScore = 18450;
+  store.todayBest = best;
+  return EncodeReplayStore(store);
+}
 
 }  // namespace
 
@@ -262,6 +304,7 @@ void PlayTour(const Path& gameFolder, const Path& outputFolder, const DeviceShap
     report.problems.push_back(folder.string() + ": " + error.message());
     return;
   }
+  std::string todayReplay;
   const std::vector<TourPath> paths = {
       {"menus", "", nullptr, [](Tour& t, AppScript&) { MenusPath(t); }},
       {"game", DataFileText(GameInFullSwing()), nullptr, [](Tour& t, AppScript&) { GamePath(t); }},
@@ -269,6 +312,9 @@ void PlayTour(const Path& gameFolder, const Path& outputFolder, const DeviceShap
       {"level", DataFileText(LevelAboutToEnd()), nullptr, [](Tour& t, AppScript&) { LevelPath(t); }},
       {"lost", DataFileText(GameAboutToBeLost()), nullptr, [](Tour& t, AppScript&) { LostPath(t); }},
       {"error", "", "menu/button_help.png", [](Tour& t, AppScript& s) { ErrorPath(t, s); }},
+      {"today", "", nullptr, [&todayReplay](Tour& t, AppScript& s) { TodayPath(t, s, todayReplay); }, true, nullptr,
+       EarlierBestOfToday()},
+      {"replay", "", nullptr, [](Tour& t, AppScript& s) { ReplayPath(t, s); }, false, &todayReplay},
   };
   for (const TourPath& path : paths) {
     const std::string where = DeviceName(device) + " " + path.name + ": ";
@@ -285,7 +331,20 @@ void PlayTour(const Path& gameFolder, const Path& outputFolder, const DeviceShap
       report.problems.push_back(where + "cannot remove " + path.removedFile);
       continue;
     }
-    AppScript script(play.Path(), device);
+    if (!path.replaysFile.empty() && !play.WriteFile("Tessarock.replays", path.replaysFile)) {
+      report.problems.push_back(where + "cannot write the replays file");
+      continue;
+    }
+    DeviceShape shape = device;
+    shape.start.today = path.today;
+    if (path.watched != nullptr) {
+      shape.start.replayFile = play.Path() + "/watched.replay";
+      if (path.watched->empty() || !play.WriteFile("watched.replay", *path.watched)) {
+        report.problems.push_back(where + "no replay to watch");
+        continue;
+      }
+    }
+    AppScript script(play.Path(), shape);
     Tour tour(script, folder);
     path.play(tour, script);
     if (!script.Run()) {
