@@ -51,8 +51,19 @@ using Clock = std::chrono::steady_clock;
 constexpr int kClients = 200;
 constexpr int kRequestsEach = 100;
 
-int Connect(uint16_t port) {
+// client > 0 speaks from 127.0.1.client (all of 127/8 is loopback), as players come from addresses
+// of their own: the submissions' limit is counted per address.
+int Connect(uint16_t port, int client = 0) {
   const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (client > 0) {
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    source.sin_addr.s_addr = htonl((127u << 24) | (1u << 8) | static_cast<uint32_t>(client % 250 + 1));
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+      ::close(fd);
+      return -1;
+    }
+  }
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
@@ -402,7 +413,7 @@ void Submissions(benchmark::State& state, bool postgres, int processes) {
     const auto started = Clock::now();
     for (int c = 0; c < kSubmitters; ++c) {
       clients.emplace_back([&, c] {
-        const int fd = Connect(servers[static_cast<std::size_t>(c % processes)]->port());
+        const int fd = Connect(servers[static_cast<std::size_t>(c % processes)]->port(), c + 1);
         for (std::size_t n = next++; n < requests.size(); n = next++) {
           const auto asked = Clock::now();
           if (fd < 0 || !RoundTripStatus(fd, requests[n], "201")) {
