@@ -1,5 +1,5 @@
-// Fuzz target: the suspended game's text forms. Any bytes decode to values in range or are refused
-// whole, and what they decode to encodes and decodes again to the same record.
+// Fuzz target: the suspended game's text forms. Any bytes read as values in range or are refused
+// whole, and what is read encodes and reads again to the same record.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -44,28 +44,8 @@ void CheckGrid(const std::string& text) {
   }
 }
 
+// A waiting line is read only as the game could write it, and that line again from its encoding.
 void CheckWaitingLine(const std::wstring& text) {
-  const std::vector<WaitingBlockRecord> line = DecodeWaitingLine(text, kLineBlocks);
-  if (line.size() > static_cast<size_t>(kLineBlocks)) {
-    std::abort();
-  }
-  for (const WaitingBlockRecord& b : line) {
-    for (const int32_t v : {b.x, b.y, b.dx, b.dy}) {
-      if (v <= -kLargestWaitingValue || v >= kLargestWaitingValue) {
-        std::abort();
-      }
-    }
-    if (b.state != 0 || b.colour < 0 || b.colour > 3) {
-      std::abort();
-    }
-  }
-  if (DecodeWaitingLine(EncodeWaitingLine(line), kLineBlocks) != line) {
-    std::abort();
-  }
-}
-
-// The strict reading takes only a line the game could write, and that line again from its encoding.
-void CheckStrictWaitingLine(const std::wstring& text) {
   std::vector<WaitingBlockRecord> line;
   if (!ReadWaitingLine(text, kLineBlocks, line)) {
     return;
@@ -83,7 +63,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   CheckGrid(bytes);
   CheckWaitingLine(codepage::AnsiToWide(bytes));
-  CheckStrictWaitingLine(codepage::AnsiToWide(bytes));
-  DecodeSavedNumber(codepage::AnsiToWide(bytes));
   return 0;
 }

@@ -1,4 +1,4 @@
-// Seed writer for fuzz_saved_game_text: a grid, a waiting line and a number as the game writes them, and mended ones.
+// Seed writer for fuzz_saved_game_text: a grid and a waiting line as the game writes them, and an edited line.
 #include <string>
 
 #include "fuzz/persist_fuzz_folder.h"
@@ -14,6 +14,5 @@ int main(int argc, char** argv) {
   WriteSeed(argv[1], "grid", grid);
   WriteSeed(argv[1], "line", "3,0,0,224,0,0,3,0,16,224,-4,8,0,0,32,224,0,0,2,");
   WriteSeed(argv[1], "edited", ",,20,,0,99999999999,-5,3,4,9,x,-0,+7,\t1,");
-  WriteSeed(argv[1], "number", "-123456789012345678901234567890");
   return 0;
 }

@@ -254,7 +254,7 @@ bool GameCore::PlayingStep(bool allAtRest) {
     break;
   }
 
-  // 2. Level complete. A count below zero can only come from a hand-edited file: it ends the level too.
+  // 2. Level complete.
   if (lines <= 0) {
     Report(GameEvent::LevelComplete);
     EnterState(LevelComplete);
@@ -438,7 +438,10 @@ std::wstring GameCore::WaitingLineText() const {
 
 void GameCore::ReadWaitingLine(const std::wstring& text) {
   newBlocks.clear();
-  for (const WaitingBlockRecord& record : DecodeWaitingLine(text, kWaitingLineLength)) {
+  // The data file took the line only as the game writes it; a record never suspended holds none.
+  std::vector<WaitingBlockRecord> records;
+  ::ReadWaitingLine(text, kWaitingLineLength, records);
+  for (const WaitingBlockRecord& record : records) {
     std::unique_ptr<Block> block = NewBlock();
     block->state = Block::Resting;
     block->x = record.x;
@@ -470,29 +473,25 @@ void GameCore::Suspend(SettingsRecord& s) const {
 
 namespace {
 
-// The suspended game's parameters; what the record does not hold (a game saved before games had
-// parameters) or holds out of range (a hand-edited file) is the unsaved game's.
+// The suspended game's parameters, which the data file took only as a set the game plays; a game
+// saved before games had parameters holds none and plays on with the unsaved game's.
 GameParameters SavedParameters(const SettingsRecord& s, const GameParameters& unsaved) {
+  if (s.savedLayout == SettingsRecord::kNoSavedLayout) {
+    return unsaved;
+  }
   GameParameters p = unsaved;
-  if (s.savedLayout == static_cast<int32_t>(LayoutClass::PocketPc) ||
-      s.savedLayout == static_cast<int32_t>(LayoutClass::Smartphone)) {
-    p.layout = static_cast<LayoutClass>(s.savedLayout);
-  }
-  if (s.savedLevelTable == static_cast<int32_t>(LevelTableId::Classic)) {
-    p.levelTable = static_cast<LevelTableId>(s.savedLevelTable);
-  }
-  if (s.savedVariant == static_cast<int32_t>(GameVariant::Classic)) {
-    p.variant = static_cast<GameVariant>(s.savedVariant);
-  }
-  if (s.savedLayout != SettingsRecord::kNoSavedLayout) {
-    p.seed = s.savedSeed;
-  }
+  p.layout = static_cast<LayoutClass>(s.savedLayout);
+  p.levelTable = static_cast<LevelTableId>(s.savedLevelTable);
+  p.variant = static_cast<GameVariant>(s.savedVariant);
+  p.seed = s.savedSeed;
   return p;
 }
 
 }  // namespace
 
 // The generator is not set back: a continued game draws on from where this run's generator stands.
+// The record is one this core suspended or one the data file read whole (persist/suspended_game.h):
+// its cells, counters and parameters are taken as they stand.
 void GameCore::Restore(const SettingsRecord& s, const GameParameters& unsaved) {
   parameters_ = SavedParameters(s, unsaved);
   hasGame_ = true;
@@ -500,12 +499,10 @@ void GameCore::Restore(const SettingsRecord& s, const GameParameters& unsaved) {
   ClearField();
   state = Playing;
   for (int32_t i = 0; i < kFieldCells; ++i) {
-    const int32_t cell = s.savedGrid[i];
-    grid[static_cast<size_t>(i)] = cell >= 0 && cell <= 3 ? cell : kEmptyCell;
+    grid[static_cast<size_t>(i)] = s.savedGrid[i];
   }
   stateIndex = s.savedStateIndex;
-  // The counter runs from 0 to the interval; one edited beyond it would count past the range.
-  nextLineIndex = s.savedNextLineIndex >= 0 && s.savedNextLineIndex < s.savedNextLineTimeout ? s.savedNextLineIndex : 0;
+  nextLineIndex = s.savedNextLineIndex;
   lines = s.savedLines;
   score = s.savedScore;
   nextLineTimeout = s.savedNextLineTimeout;

@@ -123,7 +123,7 @@ class GameCore {
   void SetRandomState(uint64_t randomState) { random.SetState(randomState); }
   // A game has been started or restored since the core was made.
   bool HasGame() const { return hasGame_; }
-  // The waiting line as the suspended game writes it, and read back (mended as a hand-edited file needs).
+  // The waiting line as the suspended game writes it, and read back (none unless it is in that form).
   std::wstring WaitingLineText() const;
   void ReadWaitingLine(const std::wstring& text);
 

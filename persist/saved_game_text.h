@@ -20,22 +20,13 @@ struct WaitingBlockRecord {
   bool operator==(const WaitingBlockRecord&) const = default;
 };
 
-// Waiting-line values that do not fit a pixel position or speed read as 0; positions play no
-// part while a block waits, and a wild one would overflow when the block is rescaled.
+// The bound of a waiting block's pixel position or speed; positions play no part while a block
+// waits, and a wild one would overflow when the block is rescaled.
 constexpr int32_t kLargestWaitingValue = 100000;
-
-// Leading decimal digits of a piece, after spaces and tabs, with an optional sign; none gives 0,
-// too many saturate at the 32-bit range.
-int32_t DecodeSavedNumber(std::wstring_view piece);
 
 // "count," then the six numbers of each block, each followed by a comma; cut to what the file
 // may hold (SettingsRecord::kNewBlocksLength - 1 characters).
 std::wstring EncodeWaitingLine(const std::vector<WaitingBlockRecord>& blocks);
-// The file may have been edited by hand: at most maxBlocks blocks (fewer when the text stops
-// early), each resting (state 0), with positions and speeds inside kLargestWaitingValue and a
-// colour from 0 to 3 (any other reads as 0).
-std::vector<WaitingBlockRecord> DecodeWaitingLine(std::wstring_view text, int32_t maxBlocks);
-
 // The line exactly as the game writes it, or false: the count from 0 to maxBlocks and six numbers
 // for each of its blocks, every number decimal within 32 bits and followed by ","; each block
 // resting (state 0), positions and speeds inside kLargestWaitingValue, a colour from 0 to 3. Nothing

@@ -673,40 +673,18 @@ TEST_F(GameScreenTest, TheDangerGlowsOverTheTopRowsWhileInTroubleOnEverySize) {
   EXPECT_EQ(inside().troubleWarning.Opacity(), 0u);
 }
 
-TEST_F(GameScreenTest, HandEditedWaitingLineIsMended) {
+// The data file hands the core only a line the game writes; anything else leaves the line empty.
+TEST_F(GameScreenTest, AWaitingLineReadBackRisesIntoTheField) {
   LoadAndStart();
-  struct Case {
-    std::wstring text;
-    size_t blocks;
-    int32_t lastColour;
-  };
-  std::wstring many = L"20,";
-  for (int k = 0; k < 20; ++k) {
-    many += L"2,99999999999,-5,3,4,9,";
+  inside().core.ReadWaitingLine(L"1,2,0,0,0,0,1,");  // a block in flight
+  EXPECT_TRUE(core().newBlocks.empty());
+  std::wstring full = L"15,";
+  for (int k = 0; k < 15; ++k) {
+    full += L"0,0,0,0,0,0,";
   }
-  const Case cases[] = {
-      {L"", 0, 0},
-      {L"abc", 0, 0},
-      {L"0,", 0, 0},
-      {L"3,0,0,0,0,0,1,0,0,0,0,0,2,", 2, 2},  // the third block is not there
-      {L",,2,,0,0,0,0,0,3,,1,0,0,0,0,x,", 2, 0},
-      {many, 15, 0},
-  };
-  for (const Case& c : cases) {
-    inside().core.ReadWaitingLine(c.text);
-    ASSERT_EQ(core().newBlocks.size(), c.blocks) << c.text.size();
-    for (const auto& block : core().newBlocks) {
-      EXPECT_EQ(block->state, Block::Resting);
-      EXPECT_GE(block->colour, 0);
-      EXPECT_LE(block->colour, 3);
-    }
-    if (c.blocks > 0) {
-      EXPECT_EQ(core().newBlocks.back()->colour, c.lastColour);
-    }
-  }
-  // The mended line rises into the field like any other.
   EmptyPlayingField();
-  inside().core.ReadWaitingLine(many);
+  inside().core.ReadWaitingLine(full);
+  ASSERT_EQ(core().newBlocks.size(), 15u);
   inside().core.SetCellSize(core().cellWidth, core().cellHeight);
   Frame();
   ASSERT_EQ(core().state, GameScreen::LineRising);

@@ -324,14 +324,6 @@ TEST(GameParametersTest, ASuspendedGameKeepsItsParameters) {
   record.savedLayout = SettingsRecord::kNoSavedLayout;
   again.Restore(record, unsaved);
   EXPECT_EQ(again.Parameters(), unsaved);
-  // Numbers no game has (a hand-edited file) are the given ones.
-  record.savedLayout = 7;
-  record.savedVariant = 3;
-  record.savedSeed = 12;
-  again.Restore(record, unsaved);
-  EXPECT_EQ(again.Parameters().layout, unsaved.layout);
-  EXPECT_EQ(again.Parameters().variant, unsaved.variant);
-  EXPECT_EQ(again.Parameters().seed, 12u);
 }
 
 TEST_F(GameCoreTest, ALevelStartsFromTheTableAndARestoredGameIsPlayedOn) {
