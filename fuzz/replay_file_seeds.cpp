@@ -2,20 +2,15 @@
 #include <string>
 
 #include "fuzz/persist_fuzz_folder.h"
+#include "fuzz/replay_seed.h"
 #include "persist/replay_file.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
     return 1;
   }
-  ReplayRecord r;
-  r.gameVersion = "1.0.0";
-  r.seed = 20261221;
+  ReplayRecord r = SeedReplay();
   r.day = 20261221;
-  r.frames = 3000;
-  r.finalScore = 1234;
-  r.finished = true;
-  r.fieldHash = 0x1290a2c731d825b1ull;
   for (uint8_t kind = 0; kind < ReplayAction::kKindCount; ++kind) {
     r.actions.push_back({100u * kind, static_cast<ReplayAction::Kind>(kind), 14, 3});
   }

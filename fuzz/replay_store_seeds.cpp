@@ -2,19 +2,14 @@
 #include <string>
 
 #include "fuzz/persist_fuzz_folder.h"
+#include "fuzz/replay_seed.h"
 #include "persist/replay_store.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
     return 1;
   }
-  ReplayRecord r;
-  r.gameVersion = "1.0.0";
-  r.seed = 20261221;
-  r.frames = 3000;
-  r.finalScore = 1234;
-  r.finished = true;
-  r.fieldHash = 0x1290a2c731d825b1ull;
+  ReplayRecord r = SeedReplay();
   r.actions = {
       {100, ReplayAction::Hit, 14, 3}, {2000, ReplayAction::AskQuit, 0, 0}, {2010, ReplayAction::AnswerNo, 0, 0}};
   ReplayStoreRecord store;
