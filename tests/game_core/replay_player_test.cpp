@@ -132,21 +132,30 @@ TEST(ReplayPlayer, RefusesWhatNoPlayerCouldHaveDone) {
   }
 }
 
-// The replay file was written by the native build; every edition that runs this test (native,
-// sanitized, the web build under node) must reach the field and score it recorded.
+// The replay files were written by the native build; every edition that runs this test (native,
+// sanitized, the web build under node) must reach the field and score they recorded. The short one
+// is also watched on the page in Chromium (tests/web/browser_test.py).
 TEST(ReplayPlayer, AReplayFileFromAnotherEditionReachesItsRecordedField) {
-  const std::string path = std::string(TESSAROCK_CORE_REPLAY_DIR) + "/today_20261221.replay";
-  if (std::getenv("TESSAROCK_RECORD_REPLAYS") != nullptr) {
-    std::ofstream(path, std::ios::binary) << EncodeReplay(PlayScriptedGame(FullScript()));
+  ScriptedGame shortGame = FullScript();
+  shortGame.maxFrames = 480;
+  const struct {
+    const char* name;
+    ScriptedGame script;
+  } files[] = {{"today_20261221.replay", FullScript()}, {"short_20261221.replay", shortGame}};
+  for (const auto& file : files) {
+    const std::string path = std::string(TESSAROCK_CORE_REPLAY_DIR) + "/" + file.name;
+    if (std::getenv("TESSAROCK_RECORD_REPLAYS") != nullptr) {
+      std::ofstream(path, std::ios::binary) << EncodeReplay(PlayScriptedGame(file.script));
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ReplayRecord replay;
+    ASSERT_EQ(DecodeReplay(bytes, replay), ReplayDecodeResult::Ok) << path;
+    const ReplayOutcome outcome = PlayReplay(replay);
+    EXPECT_TRUE(outcome.reachedEnd) << file.name << ": " << outcome.problem;
+    std::printf("replay %s: %zu bytes, %u frames, score %d, field hash %016llx\n", file.name, bytes.size(),
+                outcome.frames, outcome.score, static_cast<unsigned long long>(outcome.fieldHash));
   }
-  std::ifstream in(path, std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ReplayRecord replay;
-  ASSERT_EQ(DecodeReplay(bytes, replay), ReplayDecodeResult::Ok) << path;
-  const ReplayOutcome outcome = PlayReplay(replay);
-  EXPECT_TRUE(outcome.reachedEnd) << outcome.problem;
-  std::printf("replay %s: %zu bytes, %u frames, score %d, field hash %016llx\n", path.c_str(), bytes.size(),
-              outcome.frames, outcome.score, static_cast<unsigned long long>(outcome.fieldHash));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ import base64
 import itertools
 import json
 import os
+import shutil
 import struct
 import sys
 import time
@@ -300,6 +301,9 @@ SCORE_REGION = (30, 294, 110, 310)
 WAITING_LINE = (0, 240, 240, 256)
 QUESTION_PANEL = (60, 98, 180, 140)  # "ARE YOU SURE?", YES and NO
 CELL = 16
+# A short game the native build recorded (tests/game_core/replay_player_test.cpp writes it).
+SHORT_REPLAY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "game_core", "replays",
+                            "short_20261221.replay")
 
 
 class BrowserTest:
@@ -336,6 +340,24 @@ class BrowserTest:
         self.site.close()
 
     # --- the checks ----------------------------------------------------------------------------
+    def a_replay_plays_back(self):
+        # The short replay the native build wrote, watched on the page from the address: the game
+        # says on its error stream (the console here) whether it reached the field recorded.
+        shutil.copyfile(SHORT_REPLAY, os.path.join(self.site.folder, "check.replay"))
+        self.b.take_events("Runtime.consoleAPICalled")
+        self.game.open("?replay=check.replay")
+        deadline = time.monotonic() + 90
+        while time.monotonic() < deadline:
+            for event in self.b.take_events("Runtime.consoleAPICalled"):
+                for arg in event["params"].get("args", []):
+                    text = str(arg.get("value", ""))
+                    if "replay: " in text:
+                        print("  " + text.strip())
+                        assert "REPLAY MATCHES" in text, text
+                        return
+            time.sleep(0.5)
+        raise AssertionError("the replay never ended")
+
     def loads_without_exception(self):
         g = self.game
         g.open()
@@ -574,6 +596,7 @@ class BrowserTest:
         self.check("a Smartphone plays with keys only", self.smartphone_plays_with_keys)
         self.check("a high-score name past ASCII reads back whole", self.non_ascii_name_reads_back_whole)
         self.check("a second tab waits, and starts once the first is closed", self.second_tab_waits_for_the_first)
+        self.check("a replay another edition wrote plays back to its recorded field", self.a_replay_plays_back)
         self.check("a browser without WebAssembly or storage says so", self.missing_wasm_or_storage_is_said)
         import phone_test  # the phone group, in a browser of its own
         self.b.close()

@@ -70,7 +70,7 @@
   // tags, say) belongs to someone else and is left alone. Nothing is passed to the game as it
   // stands: the page builds the device options itself.
   function readAddress(search) {
-    const asked = { kind: null, size: null };
+    const asked = { kind: null, size: null, today: false, replay: null };
     const problems = [];
     for (const [rawKey, rawValue] of new URLSearchParams(search)) {
       const key = rawKey.toLowerCase();
@@ -80,6 +80,25 @@
           asked.size = value;
         } else {
           problems.push("size=" + rawValue + " is not WIDTHxHEIGHT (such as 240x320)");
+        }
+      } else if (key === "today") {
+        if (YES.indexOf(value) >= 0 || NO.indexOf(value) >= 0) {
+          asked.today = YES.indexOf(value) >= 0;
+        } else {
+          problems.push("today=" + rawValue + " is neither on nor off");
+        }
+      } else if (key === "replay") {
+        // A replay among this site's files: the page fetches it and the game watches it.
+        let url = null;
+        try {
+          url = new URL(rawValue.trim(), location.href);
+        } catch (e) {
+          url = null;
+        }
+        if (url && url.origin === location.origin) {
+          asked.replay = url.href;
+        } else {
+          problems.push("replay=" + rawValue + " is not a file of this site");
         }
       } else if (key === "smartphone" || key === "pocketpc") {
         if (YES.indexOf(value) >= 0) {
@@ -123,9 +142,97 @@
          (device.kind === "smartphone" ? "Smartphone" : "Pocket PC") + ".");
   }
 
+  // Where the page puts a replay for the game to watch, and the replay dropped on the page, kept
+  // over the reload that starts the game again with it.
+  const REPLAY_FILE = "/tmp/tessarock.replay";
+  const DROPPED = "tessarock-dropped-replay";
+  let replayBytes = null;
+
   function deviceArguments() {
-    return ["--scale=1", "--size=" + device.size, "--" + device.kind];
+    const args = ["--scale=1", "--size=" + device.size, "--" + device.kind];
+    if (replayBytes) {
+      args.push("--replay=" + REPLAY_FILE);
+    } else if (address.asked.today) {
+      args.push("--today");
+    }
+    return args;
   }
+
+  // The replay the game is to watch: one dropped on the page before the reload, else the
+  // address's; the game starts without one when it cannot be had, and says so.
+  function fetchReplay() {
+    let dropped = null;
+    try {
+      dropped = sessionStorage.getItem(DROPPED);
+      sessionStorage.removeItem(DROPPED);
+    } catch (e) {
+      dropped = null;
+    }
+    if (dropped) {
+      replayBytes = Uint8Array.from(atob(dropped), function (c) { return c.charCodeAt(0); });
+      return Promise.resolve();
+    }
+    if (!address.asked.replay) {
+      return Promise.resolve();
+    }
+    return fetch(address.asked.replay).then(function (response) {
+      if (!response.ok) {
+        throw new Error(response.status + " " + response.statusText);
+      }
+      return response.arrayBuffer();
+    }).then(function (buffer) {
+      replayBytes = new Uint8Array(buffer);
+    }).catch(function (error) {
+      warn("The replay " + address.asked.replay + " could not be fetched (" + error.message + ").");
+    });
+  }
+
+  page.addEventListener("dragover", function (event) { event.preventDefault(); });
+  page.addEventListener("drop", function (event) {
+    event.preventDefault();
+    const file = event.dataTransfer && event.dataTransfer.files[0];
+    if (!file) {
+      return;
+    }
+    file.arrayBuffer().then(function (buffer) {
+      const bytes = new Uint8Array(buffer);
+      let text = "";
+      for (let i = 0; i < bytes.length; i += 0x8000) {
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+      }
+      try {
+        sessionStorage.setItem(DROPPED, btoa(text));
+      } catch (e) {
+        warn("The replay " + file.name + " is too big for this page to keep.");
+        return;
+      }
+      // Leaving the page suspends a game in play, as the tab's closing does.
+      location.reload();
+    });
+  });
+
+  // After today's game: the result to copy and its replay to download.
+  function offerShare(text, fileName, bytes) {
+    const box = document.getElementById("share");
+    document.getElementById("share-text").textContent = text;
+    const link = document.getElementById("share-download");
+    if (link.href) {
+      URL.revokeObjectURL(link.href);
+    }
+    link.href = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
+    link.download = fileName;
+    box.hidden = false;
+  }
+  document.getElementById("share-copy").addEventListener("click", function () {
+    const text = document.getElementById("share-text").textContent;
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(text).catch(function () { warn("The browser did not let the page copy."); });
+    }
+  });
+  document.getElementById("share-close").addEventListener("click", function () {
+    document.getElementById("share").hidden = true;
+    canvas.focus();
+  });
 
   // --- Fitting: the largest whole number of device pixels per game pixel ---------------------
   const BAR = 44;  // CSS pixels of the strip the page's buttons keep to
@@ -485,6 +592,12 @@
         }, 0);
       },
       onGameEnded: gameEnded,
+      onShare: offerShare,
+      preRun: [function () {
+        if (replayBytes) {
+          FS.writeFile(REPLAY_FILE, replayBytes);
+        }
+      }],
       onAbort: function (what) {
         say("Tessarock stopped with an error:\n" + what, "Reload", function () { location.reload(); });
       },
@@ -541,7 +654,7 @@
             "private browsing, and reload the page.");
         return;
       }
-      start();
+      fetchReplay().then(start);
     });
   }
 
