@@ -163,6 +163,9 @@ class Page:
                 self.events.append(message)
 
     def take_events(self, method):
+        # Events are read only while a call waits for its answer: an empty call first reads all
+        # the page has sent up to now, so a loop that only takes events still sees new ones.
+        self.call("Runtime.evaluate", expression="0")
         taken = [e for e in self.events if e["method"] == method]
         self.events = [e for e in self.events if e["method"] != method]
         return taken
