@@ -4,8 +4,10 @@ exception, the intro ends on a tap, the main menu is pixel for pixel the native 
 the music switch survives a reload, a game scores, a suspended game continues on the same grid
 after a reload, a hidden tab suspends and saves it at once (shown again, CONTINUE is offered), a
 Smartphone plays with keys only, a high-score name past ASCII reads back whole, a second tab of the
-site waits for the first to close and then starts, and a browser without WebAssembly or storage gets
-a message; then the phone group (phone_test.py). Prints 'N passed, N failed' and exits non-zero on
+site waits for the first to close and then starts, a replay the native build wrote plays back on the
+page to its recorded field, today's game ends with its result to copy and its replay to download
+(which dropped on the page plays back too), and a browser without WebAssembly or storage gets a
+message; then the phone group (phone_test.py). Prints 'N passed, N failed' and exits non-zero on
 any failure.
 
 usage: browser_test.py SITE_FOLDER NATIVE_SCREENS_FOLDER"""
@@ -287,6 +289,45 @@ def value_of(data, key):
     return None
 
 
+def varint(data, at):
+    value, shift = 0, 0
+    while True:
+        byte = data[at]
+        at += 1
+        value |= (byte & 0x7F) << shift
+        shift += 7
+        if byte < 0x80:
+            return value, at
+
+
+def suspended_replay(data):
+    """The suspended game's replay in "Tessarock.replays" as (seed, frames, action kinds), or None."""
+    if data is None or data[:5] != b"TSRS\x01":
+        return None
+    at = 5
+    while at + 5 <= len(data):
+        kind, length = data[at], struct.unpack("<I", data[at + 1:at + 5])[0]
+        payload = data[at + 5:at + 5 + length]
+        at += 5 + length
+        if kind != 3:
+            continue
+        r = payload[24:]  # after the generator, the course and the field check
+        assert r[:5] == b"TSRP\x01", r[:5]
+        pos = 6 + r[5] + 3  # the version, then layout, level table and variant
+        seed = struct.unpack("<Q", r[pos:pos + 8])[0]
+        _, pos = varint(r, pos + 8)  # the day
+        frames, pos = varint(r, pos + 1)  # after the cell size
+        _, pos = varint(r, pos + 1)  # the score, after whether it finished
+        count, pos = varint(r, pos + 8)  # after the field's hash
+        kinds = []
+        for _ in range(count):
+            _, pos = varint(r, pos)
+            kinds.append(r[pos])
+            pos += 2 if r[pos] in (0, 4, 5) else 1  # a cell, or a cell size, follows
+        return seed, frames, kinds
+    return None
+
+
 # The intro without its caption, which pulses.
 INTRO_REGION = (0, 0, 240, 250)
 # The game's places at 240 x 320 (Pocket PC), as its layout puts them.
@@ -304,6 +345,29 @@ CELL = 16
 # A short game the native build recorded (tests/game_core/replay_player_test.cpp writes it).
 SHORT_REPLAY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "game_core", "replays",
                             "short_20261221.replay")
+
+
+# The replay the result box offers: its file name and bytes (base64).
+FETCH_DOWNLOAD = """
+(async () => {
+  const link = document.getElementById('share-download');
+  const bytes = new Uint8Array(await (await fetch(link.href)).arrayBuffer());
+  let text = '';
+  for (const b of bytes) { text += String.fromCharCode(b); }
+  return [link.download, btoa(text)];
+})()
+"""
+# That replay dropped on the page, as a file from the desktop would be.
+DROP_DOWNLOAD = """
+(async () => {
+  const link = document.getElementById('share-download');
+  const blob = await (await fetch(link.href)).blob();
+  const files = new DataTransfer();
+  files.items.add(new File([blob], link.download));
+  window.__left = true;
+  canvas.dispatchEvent(new DragEvent('drop', { dataTransfer: files, bubbles: true, cancelable: true }));
+})()
+"""
 
 
 class BrowserTest:
@@ -340,13 +404,12 @@ class BrowserTest:
         self.site.close()
 
     # --- the checks ----------------------------------------------------------------------------
-    def a_replay_plays_back(self):
-        # The short replay the native build wrote, watched on the page from the address: the game
-        # says on its error stream (the console here) whether it reached the field recorded.
-        shutil.copyfile(SHORT_REPLAY, os.path.join(self.site.folder, "check.replay"))
+    def watched_to_its_verdict(self, start):
+        # The game says on its error stream (the console here) whether the replay it watched
+        # reached the field recorded.
         self.b.take_events("Runtime.consoleAPICalled")
-        self.game.open("?replay=check.replay")
-        deadline = time.monotonic() + 90
+        start()
+        deadline = time.monotonic() + 120
         while time.monotonic() < deadline:
             for event in self.b.take_events("Runtime.consoleAPICalled"):
                 for arg in event["params"].get("args", []):
@@ -357,6 +420,26 @@ class BrowserTest:
                         return
             time.sleep(0.5)
         raise AssertionError("the replay never ended")
+
+    def a_replay_plays_back(self):
+        # The short replay the native build wrote, watched on the page from the address.
+        shutil.copyfile(SHORT_REPLAY, os.path.join(self.site.folder, "check.replay"))
+        self.watched_to_its_verdict(lambda: self.game.open("?replay=check.replay"))
+
+    def todays_result_is_offered(self):
+        # Today's game, nothing hit, to its GAME OVER (the waiting line fills the field); then the
+        # result to copy and the replay to download, which dropped on the page is watched to the
+        # field it recorded.
+        days = [time.strftime("%Y-%m-%d", time.gmtime())]
+        self.game.open("?today")
+        self.b.wait_until("!document.getElementById('share').hidden", 120, "the result box")
+        days.append(time.strftime("%Y-%m-%d", time.gmtime()))
+        text = self.b.evaluate("document.getElementById('share-text').textContent")
+        assert text in ["Tessarock %s: 0 points, level 1" % d for d in days], text
+        name, data = self.b.evaluate(FETCH_DOWNLOAD, await_promise=True)
+        data = base64.b64decode(data)
+        assert name in ["Tessarock %s 0.replay" % d for d in days] and data[:4] == b"TSRP", (name, data[:8])
+        self.watched_to_its_verdict(lambda: self.b.evaluate(DROP_DOWNLOAD))
 
     def loads_without_exception(self):
         g = self.game
@@ -597,6 +680,8 @@ class BrowserTest:
         self.check("a high-score name past ASCII reads back whole", self.non_ascii_name_reads_back_whole)
         self.check("a second tab waits, and starts once the first is closed", self.second_tab_waits_for_the_first)
         self.check("a replay another edition wrote plays back to its recorded field", self.a_replay_plays_back)
+        self.check("today's game offers its result and its replay, which dropped on the page plays back",
+                   self.todays_result_is_offered)
         self.check("a browser without WebAssembly or storage says so", self.missing_wasm_or_storage_is_said)
         import phone_test  # the phone group, in a browser of its own
         self.b.close()

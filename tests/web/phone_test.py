@@ -1,6 +1,7 @@
 """The phone group of the browser test: a 390 x 844 touch phone at device scale 3 and its
-landscape turn, worked with touch events only. Sound runs after the first tap on the canvas, a game
-in play survives each of the three ways a tab goes, a link's foreign parameters are ignored, the
+landscape turn, worked with touch events only. Sound runs after the first tap on the canvas, the
+page's own parameters (size, smartphone, pocketpc, today, replay) are read and a link's foreign ones
+ignored, a game in play survives each of the three ways a tab goes (its replay so far too), the
 picture fills the screen by whole device pixels (also after a turn during loading) with the page's
 buttons beside it, the site reloads offline and is installable, a failed download says which file
 and retries, and a hidden tab draws nothing."""
@@ -30,6 +31,8 @@ PLACES = """
 """
 
 BAR = 44  # the CSS pixels the page keeps for its buttons
+REPLAYS = "/Tessarock/Tessarock.replays"
+CONTINUED = 4  # a replay's action: the game was suspended here and continued
 
 HIDE = ("Object.defineProperty(document, 'hidden', { value: %s, configurable: true });"
         " document.dispatchEvent(new Event('visibilitychange'));")
@@ -74,8 +77,8 @@ class PhoneTest:
             assert time.monotonic() < deadline, "the closed tab's page never went"
             time.sleep(0.05)
 
-    def stored(self):
-        return bt.Game(self.b, self.site.url).stored()
+    def stored(self, path="/Tessarock/Tessarock.dat"):
+        return bt.Game(self.b, self.site.url).stored(path)
 
     def to_menu(self, query=""):
         g = self.game
@@ -152,21 +155,31 @@ class PhoneTest:
         time.sleep(0.3)
         self.check_fit(tab, size)
 
-    def foreign_parameters_ignored(self):
+    def page_parameters(self):
+        """The page's own parameters are read, in any case; a bad one is said; the rest are ignored."""
         tab = self.open_tab()
-        for query, size, words in (("?fbclid=x&utm_source=y", (240, 320), None),
-                                   ("?SIZE=320x240&utm_medium=mail", (320, 240), None),
-                                   ("?size=huge&Smartphone", (240, 320), "size=huge")):
+        pocket = ["--scale=1", "--size=240x320", "--pocketpc"]
+        replay = "--replay=/tmp/tessarock.replay"
+        shutil.copyfile(bt.SHORT_REPLAY, os.path.join(self.site.folder, "phone.replay"))
+        for query, size, arguments, words in (
+                ("?fbclid=x&utm_source=y", (240, 320), pocket, None),
+                ("?SIZE=320x240&utm_medium=mail", (320, 240), ["--scale=1", "--size=320x240", "--pocketpc"], None),
+                ("?size=huge&Smartphone", (240, 320), ["--scale=1", "--size=240x320", "--smartphone"], "size=huge"),
+                ("?Today", (240, 320), pocket + ["--today"], None),
+                ("?today=off", (240, 320), pocket, None),
+                ("?today=maybe", (240, 320), pocket, "today=maybe"),
+                ("?replay=phone.replay&today", (240, 320), pocket + [replay], None),
+                ("?replay=https://example.org/phone.replay", (240, 320), pocket, "is not a file of this site"),
+                ("?replay=missing.replay", (240, 320), pocket, "could not be fetched (404")):
             self.game.open(query)
             time.sleep(0.5)
             errors, message = self.game.exceptions()
             assert not errors and message == "", (query, errors, message)
             assert tuple(tab.evaluate("[canvas.width, canvas.height]")) == size, query
+            assert tab.evaluate("Module.arguments") == arguments, (query, tab.evaluate("Module.arguments"))
             notice = tab.evaluate("document.getElementById('notice').hidden ? '' : "
                                   "document.getElementById('notice').textContent")
             assert (words is None and notice == "") or (words and words in notice), (query, notice)
-        smartphone = tab.evaluate("Module.arguments")
-        assert smartphone == ["--scale=1", "--size=240x320", "--smartphone"], smartphone
 
     def tap_element(self, tab, selector):
         x, y = tab.evaluate("(() => { const r = document.querySelector(%r).getBoundingClientRect();"
@@ -204,6 +217,7 @@ class PhoneTest:
             # Past the main menu's leaving (its column staggers eight rows out) and GET READY's start.
             time.sleep(3.0)
             playing = g.frame()
+            earlier = bt.suspended_replay(self.stored(REPLAYS))
             if way != "closed while shown":
                 tab.evaluate(HIDE % "true")
             if way == "hidden, frozen, then closed":
@@ -211,6 +225,8 @@ class PhoneTest:
             self.close_tab()
             data = self.stored()
             assert data is not None and bt.value_of(data, b"isgamesaved") == b"1", "%s: no suspended game" % way
+            kept = bt.suspended_replay(self.stored(REPLAYS))
+            assert kept is not None and kept != earlier and kept[1] > 0, "%s: its replay so far was not kept: %s then %s" % (way, earlier, kept)
             self.open_tab()
             g = self.game
             shown = self.to_menu()
@@ -225,6 +241,13 @@ class PhoneTest:
             before, after = self.outer.cells(playing), self.outer.cells(resumed)
             differing = [k for k in before if before[k] != after[k] and not (5 <= k[1] <= 9)]
             assert not differing, "%s: cells differ after CONTINUE: %s" % (way, differing[:10])
+        # The continued game recorded on from its replay so far: closed again, its replay is the
+        # whole game, the continue in it.
+        time.sleep(1)
+        self.close_tab()
+        whole = bt.suspended_replay(self.stored(REPLAYS))
+        assert whole is not None and whole[0] == kept[0] and whole[1] > kept[1] and CONTINUED in whole[2], \
+            (kept, whole)
 
     def hidden_tab_draws_nothing(self):
         tab = self.open_tab()
@@ -297,7 +320,7 @@ class PhoneTest:
 
     def run(self, check):
         check("phone: sound runs after the first tap on the canvas", self.sound_after_first_tap)
-        check("phone: a link's foreign parameters are ignored", self.foreign_parameters_ignored)
+        check("phone: the page's own parameters are read and a link's foreign ones ignored", self.page_parameters)
         check("phone: the picture fills the screen by whole device pixels, turned too", self.fills_the_screen)
         check("phone: a turn while loading is fitted", self.turned_while_loading)
         check("phone: the device chosen on the page is remembered", self.chosen_device_is_remembered)

@@ -66,9 +66,9 @@
   const YES = ["", "1", "true", "yes", "on"];
   const NO = ["0", "false", "no", "off"];
 
-  // Only size, smartphone and pocketpc, in any case; every other parameter (a link's tracking
-  // tags, say) belongs to someone else and is left alone. Nothing is passed to the game as it
-  // stands: the page builds the device options itself.
+  // Only size, smartphone, pocketpc, today and replay, in any case; every other parameter (a
+  // link's tracking tags, say) belongs to someone else and is left alone. Nothing is passed to the
+  // game as it stands: the page builds the game's options itself.
   function readAddress(search) {
     const asked = { kind: null, size: null, today: false, replay: null };
     const problems = [];
