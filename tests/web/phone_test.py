@@ -170,16 +170,19 @@ class PhoneTest:
                 ("?today=maybe", (240, 320), pocket, "today=maybe"),
                 ("?replay=phone.replay&today", (240, 320), pocket + [replay], None),
                 ("?replay=https://example.org/phone.replay", (240, 320), pocket, "is not a file of this site"),
-                ("?replay=missing.replay", (240, 320), pocket, "could not be fetched (404")):
+                ("?replay=missing.replay", (240, 320), pocket, "could not be fetched (404"),
+                ("?replay=version.txt", (240, 320), pocket + [replay], "cannot play version.txt: not a Tessarock")):
             self.game.open(query)
-            time.sleep(0.5)
+            if words:
+                tab.wait_until("!notice.hidden && notice.textContent.indexOf(%r) >= 0" % words, 10,
+                               "%s: the notice '%s'" % (query, words))
+            else:
+                time.sleep(0.5)
+                assert tab.evaluate("notice.hidden"), (query, tab.evaluate("notice.textContent"))
             errors, message = self.game.exceptions()
             assert not errors and message == "", (query, errors, message)
             assert tuple(tab.evaluate("[canvas.width, canvas.height]")) == size, query
             assert tab.evaluate("Module.arguments") == arguments, (query, tab.evaluate("Module.arguments"))
-            notice = tab.evaluate("document.getElementById('notice').hidden ? '' : "
-                                  "document.getElementById('notice').textContent")
-            assert (words is None and notice == "") or (words and words in notice), (query, notice)
 
     def tap_element(self, tab, selector):
         x, y = tab.evaluate("(() => { const r = document.querySelector(%r).getBoundingClientRect();"

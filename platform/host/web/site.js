@@ -147,6 +147,7 @@
   const REPLAY_FILE = "/tmp/tessarock.replay";
   const DROPPED = "tessarock-dropped-replay";
   let replayBytes = null;
+  let replayName = "";  // as the player knows it: the file dropped, or the address's
 
   function deviceArguments() {
     const args = ["--scale=1", "--size=" + device.size, "--" + device.kind];
@@ -163,13 +164,14 @@
   function fetchReplay() {
     let dropped = null;
     try {
-      dropped = sessionStorage.getItem(DROPPED);
+      dropped = JSON.parse(sessionStorage.getItem(DROPPED) || "null");
       sessionStorage.removeItem(DROPPED);
     } catch (e) {
       dropped = null;
     }
-    if (dropped) {
-      replayBytes = Uint8Array.from(atob(dropped), function (c) { return c.charCodeAt(0); });
+    if (dropped && typeof dropped.name === "string" && typeof dropped.bytes === "string") {
+      replayName = dropped.name;
+      replayBytes = Uint8Array.from(atob(dropped.bytes), function (c) { return c.charCodeAt(0); });
       return Promise.resolve();
     }
     if (!address.asked.replay) {
@@ -181,6 +183,7 @@
       }
       return response.arrayBuffer();
     }).then(function (buffer) {
+      replayName = decodeURIComponent(new URL(address.asked.replay).pathname.split("/").pop());
       replayBytes = new Uint8Array(buffer);
     }).catch(function (error) {
       warn("The replay " + address.asked.replay + " could not be fetched (" + error.message + ").");
@@ -201,7 +204,7 @@
         text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
       }
       try {
-        sessionStorage.setItem(DROPPED, btoa(text));
+        sessionStorage.setItem(DROPPED, JSON.stringify({ name: file.name, bytes: btoa(text) }));
       } catch (e) {
         warn("The replay " + file.name + " is too big for this page to keep.");
         return;
@@ -211,26 +214,35 @@
     });
   });
 
-  // After today's game: the result to copy and its replay to download.
-  function offerShare(text, fileName, bytes) {
-    const box = document.getElementById("share");
+  // --- Today's result ------------------------------------------------------------------------
+  // After today's game the game hands the page its result line, the replay's file name and the
+  // replay's bytes (Host::Share). The box offers the line to copy and the replay to download; a
+  // further offer is one more button in the box's row that reads todayResult.
+  const resultBox = document.getElementById("share");
+  const resultLink = document.getElementById("share-download");
+  let todayResult = null;  // { text, fileName, bytes } of the last game of the day played here
+
+  function offerResult(text, fileName, bytes) {
+    todayResult = { text: text, fileName: fileName, bytes: bytes };
     document.getElementById("share-text").textContent = text;
-    const link = document.getElementById("share-download");
-    if (link.href) {
-      URL.revokeObjectURL(link.href);
+    if (resultLink.href) {
+      URL.revokeObjectURL(resultLink.href);
     }
-    link.href = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
-    link.download = fileName;
-    box.hidden = false;
+    resultLink.href = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
+    resultLink.download = fileName;
+    resultBox.hidden = false;
   }
   document.getElementById("share-copy").addEventListener("click", function () {
-    const text = document.getElementById("share-text").textContent;
-    if (navigator.clipboard && navigator.clipboard.writeText) {
-      navigator.clipboard.writeText(text).catch(function () { warn("The browser did not let the page copy."); });
-    }
+    const copied = navigator.clipboard && navigator.clipboard.writeText ?
+      navigator.clipboard.writeText(todayResult.text) : Promise.reject(new Error("no clipboard"));
+    copied.catch(function () {
+      // The line is selectable whole: the player copies it by hand.
+      getSelection().selectAllChildren(document.getElementById("share-text"));
+      warn("The browser did not let the page copy: the line is selected to copy by hand.");
+    });
   });
   document.getElementById("share-close").addEventListener("click", function () {
-    document.getElementById("share").hidden = true;
+    resultBox.hidden = true;
     canvas.focus();
   });
 
@@ -573,7 +585,15 @@
         return data;
       },
       print: function (text) { console.log(text); },
-      printErr: function (text) { errors.push(text); console.warn(text); },
+      printErr: function (text) {
+        errors.push(text);
+        console.warn(text);
+        // What the game says of the replay the page gave it (one it cannot play) is the
+        // player's to read, under the file's own name.
+        if (replayBytes && text.indexOf("cannot play " + REPLAY_FILE) >= 0) {
+          warn("Tessarock " + text.replace(/^tessarock: /, "").split(REPLAY_FILE).join(replayName) + ".");
+        }
+      },
       onStorageFailed: function (why) {
         say("Tessarock cannot keep its settings, high scores and suspended game: the browser's storage " +
             "(IndexedDB) is not available (" + why + ").\nAllow this site to store data, or leave private " +
@@ -592,7 +612,7 @@
         }, 0);
       },
       onGameEnded: gameEnded,
-      onShare: offerShare,
+      onShare: offerResult,
       preRun: [function () {
         if (replayBytes) {
           FS.writeFile(REPLAY_FILE, replayBytes);
