@@ -742,8 +742,9 @@ void GameScreen::SuspendGame() {
   s.continueLevel = s.level;
   s.gameSaved = true;
   Menus().SaveSettings();
-  // The game itself first: a page that is closing may keep only the first save, and a continued
-  // game whose replay did not keep is played on unrecorded.
+  // The game itself first, then its replay so far, also while the program is closing (the page
+  // writes both before its tab goes): were only the first save kept, the game is not lost, and a
+  // continued game whose replay did not keep is played on unrecorded.
   Menus().KeepSuspendedReplay(recorder.Suspend(core));
 }
 

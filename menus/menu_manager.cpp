@@ -169,12 +169,12 @@ void MenuManager::KeepBestReplays(const ::BestGameReplay* added) {
     }
   }
   replays.Record().best = std::move(kept);
-  SaveReplays();
+  replays.Save();
 }
 
 void MenuManager::KeepSuspendedReplay(const std::optional<SuspendedReplay>& replay) {
   replays.Record().suspended = replay;
-  SaveReplays();
+  replays.Save();
 }
 
 const SuspendedReplay* MenuManager::SuspendedGameReplay() const {
@@ -322,17 +322,7 @@ void MenuManager::TodayGameOver(const ReplayRecorder& recorded, int32_t score) {
                             EncodeReplay(replay), host::WideToUtf8(menuEnterScore.typedName));
 }
 
-// While the program is ending only "Tessarock.dat" is written: a page that is closing may keep no
-// more than one save. The replays then stay as they were, and a continued game whose replay did
-// not keep plays on unrecorded.
-void MenuManager::SaveReplays() {
-  if (!closing_) {
-    replays.Save();
-  }
-}
-
 void MenuManager::SaveOnClose() {
-  closing_ = true;
   if (gameScreen.SuspendOnClose()) {
     return;
   }

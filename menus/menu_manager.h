@@ -133,10 +133,7 @@ class MenuManager : public ScreenManager, public GameMenus {
   // Today's game has ended: its best kept, its result offered to share.
   void TodayGameOver(const ReplayRecorder& recorded, int32_t score);
 
-  void SaveReplays();
-
   bool startTaken_ = false;
-  bool closing_ = false;
 
   FrameTimerRestart restartFrameTimer_;
 };

@@ -226,6 +226,7 @@ TEST_F(VaskAppTest, ClosingTheWindowDuringAGameSuspendsAndSavesIt) {
         [&] {
           EXPECT_EQ(menus.gameScreen.Core().Score(), score);
           EXPECT_EQ(menus.gameScreen.Core().Cells(), grid);
+          EXPECT_TRUE(menus.gameScreen.Recorder().Recording()) << "the close kept its replay so far, recorded on";
         });
     again.Close();
     EXPECT_EQ(again.Execute(), 0);
