@@ -436,6 +436,15 @@ class BrowserTest:
         days.append(time.strftime("%Y-%m-%d", time.gmtime()))
         text = self.b.evaluate("document.getElementById('share-text').textContent")
         assert text in ["Tessarock %s: 0 points, level 1" % d for d in days], text
+        # The game offered to the world table: its dialog instead of the box, then the box again.
+        offered = self.b.evaluate("(() => { const b = document.getElementById('share-world');"
+                                  " return b.hidden ? '' : b.textContent; })()")
+        assert offered == "Send to the world table", offered
+        self.b.evaluate("document.getElementById('share-world').click()")
+        self.b.wait_until("!document.getElementById('world').hidden && !document.getElementById('world-send').hidden"
+                          " && document.getElementById('share').hidden", 5, "the world table's dialog")
+        self.b.evaluate("document.getElementById('world-close').click()")
+        assert not self.b.evaluate("document.getElementById('share').hidden"), "the box did not come back"
         name, data = self.b.evaluate(FETCH_DOWNLOAD, await_promise=True)
         data = base64.b64decode(data)
         assert name in ["Tessarock %s 0.replay" % d for d in days] and data[:4] == b"TSRP", (name, data[:8])

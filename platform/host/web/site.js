@@ -216,12 +216,20 @@
 
   // --- Today's result ------------------------------------------------------------------------
   // After today's game the game hands the page its result line, the replay's file name and the
-  // replay's bytes (Host::Share). The box offers the line to copy and the replay to download; a
-  // further offer is one more button in the box's row that reads todayResult.
+  // replay's bytes (Host::Share). The box offers the line to copy, the replay to download and the
+  // game to send to the world table (world.js); a further offer is one more button in the box's
+  // row that reads todayResult.
   const resultBox = document.getElementById("share");
   const resultLink = document.getElementById("share-download");
+  const resultWorld = document.getElementById("share-world");
+  const world = typeof TessarockWorld === "undefined" ? null : TessarockWorld;
   let todayResult = null;  // { text, fileName, bytes } of the last game of the day played here
 
+  function showResult() {
+    resultWorld.hidden = world === null;
+    resultWorld.textContent = world && world.hasOffer() ? "Send to the world table" : "World table";
+    resultBox.hidden = false;
+  }
   function offerResult(text, fileName, bytes) {
     todayResult = { text: text, fileName: fileName, bytes: bytes };
     document.getElementById("share-text").textContent = text;
@@ -230,7 +238,10 @@
     }
     resultLink.href = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
     resultLink.download = fileName;
-    resultBox.hidden = false;
+    if (world) {
+      world.offer(bytes, "");
+    }
+    showResult();
   }
   document.getElementById("share-copy").addEventListener("click", function () {
     const copied = navigator.clipboard && navigator.clipboard.writeText ?
@@ -239,6 +250,14 @@
       // The line is selectable whole: the player copies it by hand.
       getSelection().selectAllChildren(document.getElementById("share-text"));
       warn("The browser did not let the page copy: the line is selected to copy by hand.");
+    });
+  });
+  // The world table's dialog in place of the box; closed, it gives the box back.
+  resultWorld.addEventListener("click", function () {
+    resultBox.hidden = true;
+    world.open(function () {
+      showResult();
+      document.getElementById("share-close").focus();
     });
   });
   document.getElementById("share-close").addEventListener("click", function () {
