@@ -423,8 +423,12 @@ class BrowserTest:
 
     def a_replay_plays_back(self):
         # The short replay the native build wrote, watched on the page from the address.
-        shutil.copyfile(SHORT_REPLAY, os.path.join(self.site.folder, "check.replay"))
-        self.watched_to_its_verdict(lambda: self.game.open("?replay=check.replay"))
+        copy = os.path.join(self.site.folder, "check.replay")
+        shutil.copyfile(SHORT_REPLAY, copy)
+        try:
+            self.watched_to_its_verdict(lambda: self.game.open("?replay=check.replay"))
+        finally:
+            os.remove(copy)  # the site folder is what gets served
 
     def todays_result_is_offered(self):
         # Today's game, nothing hit, to its GAME OVER (the waiting line fills the field); then the

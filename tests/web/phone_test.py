@@ -160,29 +160,33 @@ class PhoneTest:
         tab = self.open_tab()
         pocket = ["--scale=1", "--size=240x320", "--pocketpc"]
         replay = "--replay=/tmp/tessarock.replay"
-        shutil.copyfile(bt.SHORT_REPLAY, os.path.join(self.site.folder, "phone.replay"))
-        for query, size, arguments, words in (
-                ("?fbclid=x&utm_source=y", (240, 320), pocket, None),
-                ("?SIZE=320x240&utm_medium=mail", (320, 240), ["--scale=1", "--size=320x240", "--pocketpc"], None),
-                ("?size=huge&Smartphone", (240, 320), ["--scale=1", "--size=240x320", "--smartphone"], "size=huge"),
-                ("?Today", (240, 320), pocket + ["--today"], None),
-                ("?today=off", (240, 320), pocket, None),
-                ("?today=maybe", (240, 320), pocket, "today=maybe"),
-                ("?replay=phone.replay&today", (240, 320), pocket + [replay], None),
-                ("?replay=https://example.org/phone.replay", (240, 320), pocket, "is not a file of this site"),
-                ("?replay=missing.replay", (240, 320), pocket, "could not be fetched (404"),
-                ("?replay=version.txt", (240, 320), pocket + [replay], "cannot play version.txt: not a Tessarock")):
-            self.game.open(query)
-            if words:
-                tab.wait_until("!notice.hidden && notice.textContent.indexOf(%r) >= 0" % words, 10,
-                               "%s: the notice '%s'" % (query, words))
-            else:
-                time.sleep(0.5)
-                assert tab.evaluate("notice.hidden"), (query, tab.evaluate("notice.textContent"))
-            errors, message = self.game.exceptions()
-            assert not errors and message == "", (query, errors, message)
-            assert tuple(tab.evaluate("[canvas.width, canvas.height]")) == size, query
-            assert tab.evaluate("Module.arguments") == arguments, (query, tab.evaluate("Module.arguments"))
+        cases = (("?fbclid=x&utm_source=y", (240, 320), pocket, None),
+                 ("?SIZE=320x240&utm_medium=mail", (320, 240), ["--scale=1", "--size=320x240", "--pocketpc"], None),
+                 ("?size=huge&Smartphone", (240, 320), ["--scale=1", "--size=240x320", "--smartphone"], "size=huge"),
+                 ("?Today", (240, 320), pocket + ["--today"], None),
+                 ("?today=off", (240, 320), pocket, None),
+                 ("?today=maybe", (240, 320), pocket, "today=maybe"),
+                 ("?replay=phone.replay&today", (240, 320), pocket + [replay], None),
+                 ("?replay=https://example.org/phone.replay", (240, 320), pocket, "is not a file of this site"),
+                 ("?replay=missing.replay", (240, 320), pocket, "could not be fetched (404"),
+                 ("?replay=version.txt", (240, 320), pocket + [replay], "cannot play version.txt: not a Tessarock"))
+        copy = os.path.join(self.site.folder, "phone.replay")
+        shutil.copyfile(bt.SHORT_REPLAY, copy)
+        try:
+            for query, size, arguments, words in cases:
+                self.game.open(query)
+                if words:
+                    tab.wait_until("!notice.hidden && notice.textContent.indexOf(%r) >= 0" % words, 10,
+                                   "%s: the notice '%s'" % (query, words))
+                else:
+                    time.sleep(0.5)
+                    assert tab.evaluate("notice.hidden"), (query, tab.evaluate("notice.textContent"))
+                errors, message = self.game.exceptions()
+                assert not errors and message == "", (query, errors, message)
+                assert tuple(tab.evaluate("[canvas.width, canvas.height]")) == size, query
+                assert tab.evaluate("Module.arguments") == arguments, (query, tab.evaluate("Module.arguments"))
+        finally:
+            os.remove(copy)  # the site folder is what gets served
 
     def tap_element(self, tab, selector):
         x, y = tab.evaluate("(() => { const r = document.querySelector(%r).getBoundingClientRect();"
@@ -229,7 +233,8 @@ class PhoneTest:
             data = self.stored()
             assert data is not None and bt.value_of(data, b"isgamesaved") == b"1", "%s: no suspended game" % way
             kept = bt.suspended_replay(self.stored(REPLAYS))
-            assert kept is not None and kept != earlier and kept[1] > 0, "%s: its replay so far was not kept: %s then %s" % (way, earlier, kept)
+            assert kept is not None and kept != earlier and kept[1] > 0, \
+                "%s: its replay so far was not kept (%s, then %s)" % (way, earlier, kept)
             self.open_tab()
             g = self.game
             shown = self.to_menu()
