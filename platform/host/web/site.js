@@ -215,10 +215,10 @@
   });
 
   // --- Today's result ------------------------------------------------------------------------
-  // After today's game the game hands the page its result line, the replay's file name and the
-  // replay's bytes (Host::Share). The box offers the line to copy, the replay to download and the
-  // game to send to the world table (world.js); a further offer is one more button in the box's
-  // row that reads todayResult.
+  // After today's game the game hands the page its result line, the replay's file name, the
+  // replay's bytes and the name typed last in the game (Host::Share). The box offers the line to
+  // copy, the replay to download and the game to send to the world table (world.js) under that
+  // name; a further offer is one more button in the box's row that reads todayResult.
   const resultBox = document.getElementById("share");
   const resultLink = document.getElementById("share-download");
   const resultWorld = document.getElementById("share-world");
@@ -230,7 +230,7 @@
     resultWorld.textContent = world && world.hasOffer() ? "Send to the world table" : "World table";
     resultBox.hidden = false;
   }
-  function offerResult(text, fileName, bytes) {
+  function offerResult(text, fileName, bytes, playerName) {
     todayResult = { text: text, fileName: fileName, bytes: bytes };
     document.getElementById("share-text").textContent = text;
     if (resultLink.href) {
@@ -239,7 +239,7 @@
     resultLink.href = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
     resultLink.download = fileName;
     if (world) {
-      world.offer(bytes, "");
+      world.offer(bytes, playerName || "");
     }
     showResult();
   }
