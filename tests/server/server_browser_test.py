@@ -147,7 +147,13 @@ class ServerBrowserTest:
 
     def a_sent_game_is_marked_in_todays_table(self):
         self.open_page(self.server.url)
-        self.offer(self.replay, "ANNA B")
+        # As the game hands the page today's result (Host::Share), then the result box's button.
+        self.b.evaluate("Module.onShare('Tessarock today', 'today.replay', Uint8Array.from(atob(%s),"
+                        " function (c) { return c.charCodeAt(0); }), 'ANNA B')"
+                        % json.dumps(base64.b64encode(self.replay).decode()))
+        self.b.wait_until("!document.getElementById('share').hidden", 10, "today's result box")
+        self.b.evaluate("document.getElementById('share-world').click()")
+        self.b.wait_until("!document.getElementById('world').hidden", 10, "the world table's dialog")
         assert self.b.evaluate("document.getElementById('world-name').value") == "ANNA B"
         self.send_as("web")  # the field takes capitals, as the game's name entry does
         self.world_status("Your game is number 1", "the player's rank")
