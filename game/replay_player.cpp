@@ -11,14 +11,14 @@ namespace {
 // The highest level index that play reaches; completing it plays it again.
 constexpr int32_t kLastPlayedLevel = 3;
 
-void Mix(uint64_t& hash, int64_t value) {
+}  // namespace
+
+void HashMix(uint64_t& hash, int64_t value) {
   for (int byte = 0; byte < 8; ++byte) {
     hash ^= static_cast<uint64_t>(value >> (8 * byte)) & 0xFFu;
     hash *= 1099511628211ull;
   }
 }
-
-}  // namespace
 
 // A level's start is the player's action, already in the replay; whoever starts it may take its
 // event at once or with the next step, so it is left out.
@@ -27,16 +27,16 @@ void GameCourse::Add(uint32_t frame, const std::vector<GameEventRecord>& events)
     if (e.event == GameEvent::LevelStarted) {
       continue;
     }
-    Mix(hash_, frame);
-    Mix(hash_, static_cast<int64_t>(e.event));
-    Mix(hash_, e.blocks);
-    Mix(hash_, e.points);
+    HashMix(hash_, frame);
+    HashMix(hash_, static_cast<int64_t>(e.event));
+    HashMix(hash_, e.blocks);
+    HashMix(hash_, e.points);
   }
 }
 
 uint64_t FieldHash(const GameCore& core, const GameCourse& course) {
   uint64_t hash = course.Hash();
-  const auto mix = [&hash](int64_t value) { Mix(hash, value); };
+  const auto mix = [&hash](int64_t value) { HashMix(hash, value); };
   for (const int32_t cell : core.Cells()) {
     mix(cell);
   }

@@ -10,6 +10,11 @@
 #include "game/game_parameters.h"
 #include "persist/replay_file.h"
 
+// FNV-1a, a value's eight bytes from the lowest, the hash every check of a game's course and field
+// uses: the same number on every edition.
+constexpr uint64_t kHashStart = 1469598103934665603ull;
+void HashMix(uint64_t& hash, int64_t value);
+
 // The course of a game: every event of the rules with the step it came in, so that the same field
 // reached by other moves or at other times is told apart.
 class GameCourse {
@@ -21,7 +26,7 @@ class GameCourse {
   uint64_t Hash() const { return hash_; }
 
  private:
-  uint64_t hash_ = 1469598103934665603ull;
+  uint64_t hash_ = kHashStart;
 };
 
 // What a game has come to, the same number on every edition: FNV-1a over the grid, the state, the

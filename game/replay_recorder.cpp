@@ -87,13 +87,8 @@ void ReplayRecorder::Stepped(const PlayerMove& move, const FrameReport& report, 
 }
 
 uint64_t ReplayRecorder::FieldCheck(const GameCore& core) {
-  uint64_t hash = 1469598103934665603ull;
-  const auto mix = [&hash](int64_t value) {
-    for (int byte = 0; byte < 8; ++byte) {
-      hash ^= static_cast<uint64_t>(value >> (8 * byte)) & 0xFFu;
-      hash *= 1099511628211ull;
-    }
-  };
+  uint64_t hash = kHashStart;
+  const auto mix = [&hash](int64_t value) { HashMix(hash, value); };
   for (const int32_t cell : core.Cells()) {
     mix(cell);
   }

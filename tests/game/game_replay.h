@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/game_screen.h"
+#include "game/replay_player.h"
 #include "menus/menu_manager.h"
 #include "platform/input_state.h"
 
@@ -41,13 +42,8 @@ struct GameReplay {
 // the level, and whether the game is the screen shown.
 inline uint64_t RulesHash(const MenuManager& menus) {
   const GameScreen& g = menus.gameScreen;
-  uint64_t hash = 1469598103934665603ull;
-  const auto mix = [&hash](int64_t value) {
-    for (int byte = 0; byte < 8; ++byte) {
-      hash ^= static_cast<uint64_t>(value >> (8 * byte)) & 0xFFu;
-      hash *= 1099511628211ull;
-    }
-  };
+  uint64_t hash = kHashStart;
+  const auto mix = [&hash](int64_t value) { HashMix(hash, value); };
   for (const int32_t cell : g.Core().Cells()) {
     mix(cell);
   }
