@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "platform/host/little_endian.h"
+
 namespace {
 
 constexpr size_t kSignatureBytes = 17;
@@ -28,13 +30,6 @@ constexpr uint8_t kEnvelopeSustain = 2;
 constexpr uint8_t kEnvelopeLoop = 4;
 constexpr uint8_t kSampleLoopMask = 3;
 constexpr uint8_t kSample16Bit = 0x10;
-
-uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-uint32_t Read32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
 
 // A cursor over the file that never moves past its end.
 class Reader {

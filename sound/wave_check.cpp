@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "platform/host/little_endian.h"
+
 namespace {
 
 constexpr uint16_t kFormatPcm = 1;
@@ -13,13 +15,6 @@ constexpr size_t kFormatBytes = 16;
 // sample shorter than one step, sends it reading past the sample. Real .wav files stay well inside.
 constexpr uint32_t kMaxRate = 192000;
 constexpr uint32_t kMinFrames = 16;
-
-uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-uint32_t Read32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
 
 bool FormatPlayable(const uint8_t* fmt) {
   const uint16_t formatTag = Read16(fmt);

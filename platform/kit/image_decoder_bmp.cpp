@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/host/little_endian.h"
 #include "platform/kit/image_formats.h"
 
 namespace kit {
@@ -12,13 +13,6 @@ namespace {
 constexpr size_t kFileHeaderSize = 14;
 constexpr uint32_t kCompressionRgb = 0;
 constexpr uint32_t kCompressionBitFields = 3;
-
-uint32_t Read32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
-
-uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 // One channel of a bit-field pixel: where it sits and how wide it is. An empty mask reads as a
 // constant (0xFF for alpha, meaning opaque).
