@@ -34,12 +34,12 @@
 #include <vector>
 
 #include "game/today_game.h"
+#include "platform/host/base64.h"
 #include "server/rules_replay_check.h"
 #include "server/score_store.h"
 #include "server/server_log.h"
 #include "server/world_day.h"
 #include "tests/game_core/scripted_game.h"
-#include "tests/server/base64_text.h"
 #include "tests/server/loopback_client.h"
 
 extern char** environ;
@@ -356,7 +356,7 @@ void BM_CheckTenMinuteReplay(benchmark::State& state) {
 }
 
 std::string SubmissionRequest(const std::string& replay) {
-  const std::string text = server_test::Base64(replay);
+  const std::string text = host::EncodeBase64(replay);
   const std::string body = "{\"name\":\"BENCH\",\"replay\":\"" + text + "\"}";
   return "POST /api/today HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: " +
          std::to_string(body.size()) + "\r\n\r\n" + body;

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "game/today_game.h"
+#include "platform/host/base64.h"
 #include "tests/game_core/scripted_game.h"
-#include "tests/server/base64_text.h"
 
 namespace {
 std::string Post(const std::string& body) {
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   ReplayRecord game = game_test::PlayScriptedGame(script);
   game.day = 20261221;
   seed("submit_real_game",
-       Post("{\"name\": \"ANNA B\", \"replay\": \"" + server_test::Base64(EncodeReplay(game)) + "\"}"));
+       Post("{\"name\": \"ANNA B\", \"replay\": \"" + host::EncodeBase64(EncodeReplay(game)) + "\"}"));
   seed("chunked", "POST /api/today HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n{\"a\":\r\n2\r\n1}\r\n0\r\n\r\n");
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 
+#include "platform/host/base64.h"
 #include "server/server_log.h"
 #include "server/world_day.h"
 
@@ -27,45 +28,6 @@ bool ValidPlayerName(const std::string& name) {
     letter = letter || c != ' ';
   }
   return letter;
-}
-
-bool DecodeBase64(const std::string& text, std::string& bytes) {
-  auto value = [](char c) -> int {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-  };
-  if (text.size() % 4 != 0) {
-    return false;
-  }
-  bytes.clear();
-  bytes.reserve(text.size() / 4 * 3);
-  for (std::size_t i = 0; i < text.size(); i += 4) {
-    const bool last = i + 4 == text.size();
-    const int pad = last ? (text[i + 3] == '=') + (text[i + 2] == '=') : 0;
-    if (pad == 1 && text[i + 2] == '=') {
-      return false;
-    }
-    int digits[4];
-    for (int k = 0; k < 4 - pad; ++k) {
-      digits[k] = value(text[i + static_cast<std::size_t>(k)]);
-      if (digits[k] < 0) {
-        return false;
-      }
-    }
-    for (int k = 4 - pad; k < 4; ++k) {
-      digits[k] = 0;
-    }
-    const uint32_t triple = (static_cast<uint32_t>(digits[0]) << 18) | (static_cast<uint32_t>(digits[1]) << 12) |
-                            (static_cast<uint32_t>(digits[2]) << 6) | static_cast<uint32_t>(digits[3]);
-    bytes += static_cast<char>(triple >> 16);
-    if (pad < 2) bytes += static_cast<char>((triple >> 8) & 0xFF);
-    if (pad < 1) bytes += static_cast<char>(triple & 0xFF);
-  }
-  return true;
 }
 
 namespace {
@@ -323,7 +285,7 @@ HttpResponse WorldTable::Submit(const HttpRequest& request, const std::string& a
     return Refusal(http::status::payload_too_large, "The replay is larger than any real game's.");
   }
   std::string replay;
-  if (!DecodeBase64(encoded, replay)) {
+  if (!host::DecodeBase64(encoded, replay)) {
     return Refusal(http::status::bad_request, "The replay is not base64.");
   }
   const std::vector<std::string> days = DaysTakenAt(clock_.NowMs() / 1000);

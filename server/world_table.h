@@ -75,5 +75,3 @@ class WorldTable : public HttpHandler {
 
 // A name by the game's own rules: 1 to 8 of the capitals A to Z and space, with a letter among them.
 bool ValidPlayerName(const std::string& name);
-// Strict base64 (the standard alphabet, padded); false on anything else.
-bool DecodeBase64(const std::string& text, std::string& bytes);

@@ -12,7 +12,7 @@
 #include <set>
 #include <thread>
 
-#include "tests/server/base64_text.h"
+#include "platform/host/base64.h"
 #include "tests/server/loopback_client.h"
 #include "tests/server/server_test_support.h"
 
@@ -59,8 +59,9 @@ class Harness {
 std::string Today() { return UtcDayText(std::time(nullptr)); }
 
 std::string SubmissionOf(int n) {
-  return PostJson("/api/today",
-                  json{{"name", "LOAD"}, {"replay", Base64(TestReplay(Today(), 100 + n, 1, true, -1, n))}}.dump());
+  return PostJson(
+      "/api/today",
+      json{{"name", "LOAD"}, {"replay", host::EncodeBase64(TestReplay(Today(), 100 + n, 1, true, -1, n))}}.dump());
 }
 
 // Submits numbered games from several clients until told to stop; keeps what was acknowledged.

@@ -19,12 +19,12 @@
 #include <sstream>
 #include <string>
 
+#include "platform/host/base64.h"
 #include "server/replay_check.h"
 #include "server/score_store.h"
 #include "server/server_log.h"
 #include "server/world_day.h"
 #include "server/world_table.h"
-#include "tests/server/base64_text.h"
 #include "tests/server/test_replay_check.h"
 
 namespace server_test {
@@ -149,7 +149,7 @@ inline NewScore ScoreOf(const std::string& day, const std::string& name, int sco
 
 // A submission's body as the page sends it.
 inline std::string Submission(const std::string& name, const std::string& replay) {
-  return nlohmann::json{{"name", name}, {"replay", Base64(replay)}}.dump();
+  return nlohmann::json{{"name", name}, {"replay", host::EncodeBase64(replay)}}.dump();
 }
 
 // The world table over a store of the test's parameter ("sqlite" or "postgresql"), with the

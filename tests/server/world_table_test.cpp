@@ -223,12 +223,12 @@ TEST(WorldTableRules, NamesAndBase64AreHeldToTheirForms) {
     EXPECT_FALSE(ValidPlayerName(bad)) << bad;
   }
   std::string bytes;
-  EXPECT_TRUE(DecodeBase64("", bytes));
-  EXPECT_TRUE(DecodeBase64("AP8=", bytes));
+  EXPECT_TRUE(host::DecodeBase64("", bytes));
+  EXPECT_TRUE(host::DecodeBase64("AP8=", bytes));
   EXPECT_EQ(bytes, std::string("\0\xff", 2));
-  EXPECT_TRUE(DecodeBase64("YWJj", bytes));
+  EXPECT_TRUE(host::DecodeBase64("YWJj", bytes));
   EXPECT_EQ(bytes, "abc");
   for (const char* bad : {"A", "AP8", "A=B=", "AP8=AP8=", "====", "YW\nJj", "YWJ-"}) {
-    EXPECT_FALSE(DecodeBase64(bad, bytes)) << bad;
+    EXPECT_FALSE(host::DecodeBase64(bad, bytes)) << bad;
   }
 }

@@ -6,6 +6,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "platform/host/base64.h"
+
 namespace host {
 namespace {
 
@@ -28,26 +30,6 @@ using CurlText = std::unique_ptr<char, TextDeleter>;
 CurlText Part(CURLU* url, CURLUPart part) {
   char* text = nullptr;
   return curl_url_get(url, part, &text, 0) == CURLUE_OK ? CurlText(text) : CurlText();
-}
-
-std::string Base64(std::string_view bytes) {
-  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string text;
-  text.reserve((bytes.size() + 2) / 3 * 4);
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    uint32_t triple = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
-    if (i + 1 < bytes.size()) {
-      triple |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
-    }
-    if (i + 2 < bytes.size()) {
-      triple |= static_cast<unsigned char>(bytes[i + 2]);
-    }
-    text += kDigits[(triple >> 18) & 63];
-    text += kDigits[(triple >> 12) & 63];
-    text += i + 1 < bytes.size() ? kDigits[(triple >> 6) & 63] : '=';
-    text += i + 2 < bytes.size() ? kDigits[triple & 63] : '=';
-  }
-  return text;
 }
 
 // A server's words for the terminal: printable ASCII only (no escape sequences), one line, cut short.
@@ -160,7 +142,7 @@ WorldTableReply SendToWorldTable(const std::string& url, const std::string& name
     reply.message = "the HTTP library could not start";
     return reply;
   }
-  const std::string body = json{{"name", name}, {"replay", Base64(replay)}}.dump();
+  const std::string body = json{{"name", name}, {"replay", EncodeBase64(replay)}}.dump();
   Answer answer;
   char problem[CURL_ERROR_SIZE] = {};
   CURL* e = easy.get();
